@@ -1,0 +1,1 @@
+#include "basiclister/banner.h"

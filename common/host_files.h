@@ -1,0 +1,99 @@
+#pragma once
+// The host layer: files, names, console and the fatal I/O path, as the programs
+// expect them from an MS-DOS style system, mapped onto a POSIX host.
+//
+// Names reach this layer as the programs print them (upper case, '\' or '/' as
+// separators). Opening resolves each path component exactly, or else ignoring ASCII
+// case. Outputs go to a temporary file beside the target and are renamed over it
+// when complete, so a failed run never leaves a truncated file in place.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Exit code of a read, seek, write or close that failed after a file was opened.
+inline constexpr int ExitInputOutputFailed = 74;
+
+// Call first in main: lets writes past a file-size limit or into a closed pipe
+// fail as values instead of signals.
+void StartHostProgram();
+
+// Prints "Error:  Input or output failed on " and the name, removes the temporary
+// files of unfinished outputs and ends the program with ExitInputOutputFailed.
+[[noreturn]] void FailInputOutput(std::string_view printedName);
+
+// The host path that opening the printed name would use.
+std::string ResolveExistingPath(std::string_view printedName);
+
+// An input file read by position. Every file opened here counts as an input of the
+// run: no output may replace it.
+class InputFile {
+public:
+    InputFile() = default;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    // False when the file does not exist, is a directory or cannot be read.
+    bool Open(std::string_view printedName);
+    std::uint64_t Size() const { return size_; }
+    // Reads exactly count bytes; anything less is a fatal I/O failure.
+    void ReadAt(std::uint64_t offset, void* buffer, std::size_t count);
+    void Close();
+
+private:
+    int descriptor_ = -1;
+    std::uint64_t size_ = 0;
+    std::string name_;
+};
+
+// The whole file in memory; false when it cannot be opened.
+bool ReadWholeFile(std::string_view printedName, std::string& contents);
+
+// A line ends at CR, CR LF or LF; a Ctrl-Z byte ends the text. A final line end
+// does not start another line.
+std::vector<std::string_view> SplitTextLines(std::string_view text);
+
+// An output file: program file, report, listing, dump or text.
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    // An output that was never committed is discarded.
+    ~OutputFile();
+
+    // False when the file cannot be created: its directory is missing or not
+    // writable, the name is a directory, or it is an input of this run.
+    bool Create(std::string_view printedName);
+    bool IsOpen() const { return descriptor_ >= 0; }
+    void Write(std::string_view bytes);
+    void Write(const void* bytes, std::size_t count);
+    // The text followed by CR LF.
+    void WriteLine(std::string_view text);
+    // Writes what is buffered, closes and moves the file into place.
+    void Commit();
+    void Discard();
+
+private:
+    void Flush();
+
+    int descriptor_ = -1;
+    bool direct_ = false;  // the target is a device or FIFO: written in place
+    std::string name_;
+    std::string targetPath_;
+    std::string temporaryPath_;
+    std::string buffer_;
+};
+
+// One console line, ended with LF.
+void ConsoleLine(std::string_view text);
+// Flushes the console; the exit code to end with (ExitInputOutputFailed when the
+// console could not be written).
+int FinishHostProgram(int exitCode);
+
+// On a host whose separator is '/', an argument that begins with '/' and holds a
+// further '/' is a file name, not an option.
+bool IsHostPathArgument(std::string_view argument);

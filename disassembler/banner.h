@@ -1,0 +1,4 @@
+#pragma once
+#include <string_view>
+
+inline constexpr std::string_view DormikBanner = "DORMIK v1.1  - C64 (6510) DisAssembler";
