@@ -1,9 +1,11 @@
-#include "basiclister/banner.h"
+#include <string_view>
+#include <vector>
+
+#include "basiclister/driver.h"
 #include "common/host_files.h"
 
-int main() {
+int main(int argc, char** argv) {
     StartHostProgram();
-    ConsoleLine(ListraBanner);
-    ConsoleLine("");
-    return FinishHostProgram(1);
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    return FinishHostProgram(RunBasicLister(arguments));
 }

@@ -1,1 +1,0 @@
-#include "basiclister/banner.h"

@@ -1,0 +1,74 @@
+#include "basiclister/driver.h"
+
+#include <string>
+
+#include "basiclister/banner.h"
+#include "basiclister/detokenizer.h"
+#include "basiclister/settings.h"
+#include "common/hex_text.h"
+#include "common/host_files.h"
+#include "common/memory_image.h"
+#include "common/program_files.h"
+
+namespace {
+
+int Fail(std::string_view message) {
+    ConsoleLine("Error:  " + std::string(message));
+    return ExitError;
+}
+
+// The error message of a failed load.
+std::string LoadFailureText(LoadResult result, const std::string& inputFileName) {
+    switch (result) {
+        case InvalidPrg: return "Invalid PRG file";
+        case InvalidT64: return "Invalid T64 file";
+        case InvalidT64Entry: return "Invalid or nonexisting entry in T64 file";
+        case InvalidP00: return "Invalid P00 file";
+        default: return "Cannot open " + inputFileName;
+    }
+}
+
+std::string ConvertingLine(const BasicListerSettings& settings) {
+    std::string line = "Converting " + settings.InputFileName;
+    if (settings.InputIsT64) line += " (Entry: " + std::to_string(settings.EntryNumber) + ")";
+    return line + " from $" + HexWord(settings.LoadStart) + " to $" + HexWord(settings.LoadEnd);
+}
+
+}  // namespace
+
+int RunBasicLister(const std::vector<std::string_view>& arguments) {
+    ConsoleLine(ListraBanner);
+    ConsoleLine("");
+
+    BasicListerSettings settings;
+    if (!ParseBasicListerArguments(arguments, settings)) {
+        for (std::string_view line : ListraUsageLines) ConsoleLine(line);
+        return ExitUsage;
+    }
+
+    std::unique_ptr<MemoryImage> image = ObtainMemoryImage();
+    if (image == nullptr) return Fail("Not enough memory");
+
+    const LoadResult result = LoadProgramFile(*image, settings.InputFileName, settings.LoadStart,
+                                              settings.LoadEnd, settings.EntryNumber);
+    if (result != LoadOk) return Fail(LoadFailureText(result, settings.InputFileName));
+
+    OutputFile output;
+    if (!output.Create(settings.OutputFileName))
+        return Fail("Cannot open " + settings.OutputFileName + " for output");
+
+    ConsoleLine(ConvertingLine(settings));
+    if (settings.LoadEnd - settings.LoadStart < 7) {
+        output.Commit();  // the empty file stays
+        return Fail("No BASIC program found in inputfile");
+    }
+
+    const BasicListingSinks sinks{
+        [&output](std::string_view line) { output.WriteLine(line); },
+        [](std::string_view message) { ConsoleLine(message); },
+    };
+    ListBasicProgram(*image, settings, sinks);
+    output.Commit();
+    ConsoleLine(settings.OutputFileName + " created");
+    return ExitListed;
+}

@@ -1,0 +1,79 @@
+#include "basiclister/settings.h"
+
+#include "common/file_names.h"
+#include "common/host_files.h"
+
+const std::vector<std::string_view> ListraUsageLines = {
+    "Usage:  LISTRA inputfilename[.PRG] [outputfilename[.TXT]] [options]",
+    "",
+    "Options:",
+    " /E=num     use the num-th entry in the T64 file (default: first)",
+    " /L         don't put line numbers in output",
+    " /P         don't convert text in quotes to PC ASCII",
+    " /S         don't put spaces before and after BASIC commands",
+    " /:         put commands separated by colon (:) in new lines",
+    "",
+    "Use .T64 as extension of input filename to load from T64 tape file.",
+    "Or use .P00 as extension to load from a file in P00 format.",
+    "Otherwise PRG file format is supposed.",
+    "",
+    "For KARVEL assembly sourcefiles, use:  LISTRA input output.ASM /LPS:",
+};
+
+namespace {
+
+// Decimal digits only, 1 to 65535; leading zeros are fine.
+bool ParseEntryNumber(std::string_view text, std::uint16_t& entryNumber) {
+    if (text.empty()) return false;
+    unsigned long value = 0;
+    for (char digit : text) {
+        if (digit < '0' || digit > '9') return false;
+        value = value * 10 + static_cast<unsigned long>(digit - '0');
+        if (value > 65535) return false;
+    }
+    if (value == 0) return false;
+    entryNumber = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+bool ParseOption(std::string_view option, BasicListerSettings& settings) {
+    if (option.size() == 1) return false;
+    if (option.size() > 3 && (option[1] == 'E' || option[1] == 'e') && option[2] == '=')
+        return ParseEntryNumber(option.substr(3), settings.EntryNumber);
+    for (char letter : option.substr(1)) {
+        switch (letter) {
+            case 'L': case 'l': settings.NoLineNumbers = true; break;
+            case 'P': case 'p': settings.NoConversionInQuotes = true; break;
+            case 'S': case 's': settings.NoBlanksAroundKeywords = true; break;
+            case ':': settings.NewLineAtColons = true; break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseBasicListerArguments(const std::vector<std::string_view>& arguments,
+                               BasicListerSettings& settings) {
+    std::vector<std::string> fileNames;
+    for (std::string_view argument : arguments) {
+        if (!argument.empty() && argument.front() == '/' && !IsHostPathArgument(argument)) {
+            if (!ParseOption(argument, settings)) return false;
+        } else {
+            if (fileNames.size() == 2) return false;
+            fileNames.push_back(LimitFileName(argument));
+        }
+    }
+    if (fileNames.empty()) return false;
+
+    settings.InputFileName = DefaultExtension(fileNames[0], ".PRG");
+    settings.InputIsT64 = SplitFileName(settings.InputFileName).Extension == ".T64";
+    if (fileNames.size() == 2) {
+        settings.OutputFileName = DefaultExtension(fileNames[1], ".TXT");
+    } else {
+        const FileNameParts input = SplitFileName(settings.InputFileName);
+        settings.OutputFileName = DefaultExtension(input.Directory + input.Name + ".TXT", ".TXT");
+    }
+    return true;
+}

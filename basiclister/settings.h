@@ -1,0 +1,28 @@
+#pragma once
+// LISTRA's settings record and its command line.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct BasicListerSettings {
+    std::string InputFileName;   // completed with ".PRG", upper case
+    std::string OutputFileName;  // completed with ".TXT", upper case
+    std::uint16_t EntryNumber = 1;
+    bool NoLineNumbers = false;          // /L
+    bool NoConversionInQuotes = false;   // /P
+    bool NoBlanksAroundKeywords = false; // /S
+    bool NewLineAtColons = false;        // /:
+    bool InputIsT64 = false;
+    std::uint16_t LoadStart = 0;  // first and last loaded address, inclusive
+    std::uint16_t LoadEnd = 0;
+};
+
+// The usage text, one entry per screen line.
+extern const std::vector<std::string_view> ListraUsageLines;
+
+// Reads the arguments (without the program name) into the settings and completes
+// the file names. False means the command line is not acceptable: show the usage.
+bool ParseBasicListerArguments(const std::vector<std::string_view>& arguments,
+                               BasicListerSettings& settings);
