@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "basiclister/settings.h"
+
+namespace {
+
+bool Parse(const std::vector<std::string_view>& arguments, BasicListerSettings& settings) {
+    return ParseBasicListerArguments(arguments, settings);
+}
+
+struct RefusedCase {
+    std::vector<std::string_view> Arguments;
+};
+
+class RefusedCommandLine : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedCommandLine, IsAUsageError) {
+    BasicListerSettings settings;
+    EXPECT_FALSE(Parse(GetParam().Arguments, settings));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RefusedCommandLine,
+    ::testing::Values(RefusedCase{{}}, RefusedCase{{"/L"}}, RefusedCase{{"a", "b", "c"}},
+                      RefusedCase{{"a", "/"}}, RefusedCase{{"a", "/E"}}, RefusedCase{{"a", "/E="}},
+                      RefusedCase{{"a", "/E=0"}}, RefusedCase{{"a", "/E=000"}}, RefusedCase{{"a", "/X"}},
+                      RefusedCase{{"a", "/$1000"}}, RefusedCase{{"a", "/-"}}, RefusedCase{{"a", "/E=+1"}},
+                      RefusedCase{{"a", "/E=-1"}}, RefusedCase{{"a", "/E= 1"}}, RefusedCase{{"a", "/E=1 "}},
+                      RefusedCase{{"a", "/E=65536"}}, RefusedCase{{"a", "/E=99999999999999999999"}},
+                      RefusedCase{{"a", "/E=1x"}}, RefusedCase{{"a", "/LX"}}, RefusedCase{{"a", "/L "}}, RefusedCase{{"a", "/L/", "b"}}));
+
+struct EntryCase {
+    std::string_view Option;
+    unsigned Entry;
+};
+
+TEST(BasicListerArguments, EntryNumberTakesDecimalDigitsUpTo65535) {
+    for (const EntryCase& entry : {EntryCase{"/E=1", 1}, EntryCase{"/e=42", 42}, EntryCase{"/E=65535", 65535},
+                                   EntryCase{"/E=0065535", 65535}, EntryCase{"/E=007", 7}}) {
+        BasicListerSettings settings;
+        ASSERT_TRUE(Parse({"game.t64", entry.Option}, settings)) << entry.Option;
+        EXPECT_EQ(settings.EntryNumber, entry.Entry) << entry.Option;
+    }
+    BasicListerSettings settings;
+    ASSERT_TRUE(Parse({"/E=3", "game.t64", "/E=9"}, settings));
+    EXPECT_EQ(settings.EntryNumber, 9) << "a later /E= replaces an earlier one";
+}
+
+TEST(BasicListerArguments, FlagsCombineInAnyWayAndCase) {
+    const std::vector<std::vector<std::string_view>> ways = {
+        {"in", "/LPS:"}, {"in", "/L", "/P", "/S", "/:"}, {"/lps:", "in"}, {"/:", "in", "/sPl"}, {"/LL", "in", "/PS:S"}};
+    for (const auto& arguments : ways) {
+        BasicListerSettings settings;
+        ASSERT_TRUE(Parse(arguments, settings));
+        EXPECT_TRUE(settings.NoLineNumbers && settings.NoConversionInQuotes && settings.NoBlanksAroundKeywords &&
+                    settings.NewLineAtColons);
+        EXPECT_EQ(settings.EntryNumber, 1);
+    }
+    BasicListerSettings settings;
+    ASSERT_TRUE(Parse({"in", "/p"}, settings));
+    EXPECT_FALSE(settings.NoLineNumbers || settings.NoBlanksAroundKeywords || settings.NewLineAtColons);
+    EXPECT_TRUE(settings.NoConversionInQuotes);
+}
+
+struct NameCase {
+    std::vector<std::string_view> Arguments;
+    std::string Input;
+    std::string Output;
+    bool InputIsT64;
+};
+
+TEST(BasicListerArguments, CompletesFileNames) {
+    const std::vector<NameCase> cases = {
+        {{"game"}, "GAME.PRG", "GAME.TXT", false},
+        {{"game.prg", "list"}, "GAME.PRG", "LIST.TXT", false},
+        {{"Game.T64"}, "GAME.T64", "GAME.TXT", true},
+        {{"game.t64x"}, "GAME.T64X", "GAME.TXT", true},
+        {{"game.p00", "out.asm"}, "GAME.P00", "OUT.ASM", false},
+        {{"src/longfilename"}, "SRC/LONGFILE.PRG", "SRC/LONGFILE.TXT", false},
+        {{"src/longfilename.prg"}, "SRC/LONGFILENAME.PRG", "SRC/LONGFILE.TXT", false},
+        {{"d.old/prog.x.y"}, "D.OLD/PROG.X.Y", "D.OLD/PROG.TXT", false},
+        {{"prog.", "out."}, "PROG.", "OUT.", false},
+        {{"/home/me/prog", "/L"}, "/HOME/ME/PROG.PRG", "/HOME/ME/PROG.TXT", false},
+        {{""}, ".PRG", ".TXT", false},
+    };
+    for (const NameCase& names : cases) {
+        BasicListerSettings settings;
+        ASSERT_TRUE(Parse(names.Arguments, settings)) << names.Input;
+        EXPECT_EQ(settings.InputFileName, names.Input);
+        EXPECT_EQ(settings.OutputFileName, names.Output);
+        EXPECT_EQ(settings.InputIsT64, names.InputIsT64) << names.Input;
+    }
+}
+
+TEST(BasicListerArguments, UsageTextEndsWithTheAssemblySourceHint) {
+    ASSERT_EQ(ListraUsageLines.size(), 14u);
+    EXPECT_EQ(ListraUsageLines.front(), "Usage:  LISTRA inputfilename[.PRG] [outputfilename[.TXT]] [options]");
+    EXPECT_EQ(ListraUsageLines.back(), "For KARVEL assembly sourcefiles, use:  LISTRA input output.ASM /LPS:");
+}
+
+}  // namespace
