@@ -11,26 +11,20 @@ bool Parse(const std::vector<std::string_view>& arguments, BasicListerSettings& 
     return ParseBasicListerArguments(arguments, settings);
 }
 
-struct RefusedCase {
-    std::vector<std::string_view> Arguments;
-};
-
-class RefusedCommandLine : public ::testing::TestWithParam<RefusedCase> {};
-
-TEST_P(RefusedCommandLine, IsAUsageError) {
-    BasicListerSettings settings;
-    EXPECT_FALSE(Parse(GetParam().Arguments, settings));
+TEST(BasicListerArguments, RefusedCommandLines) {
+    const std::vector<std::vector<std::string_view>> refused = {
+        {}, {"/L"}, {"a", "b", "c"}, {"a", "/"}, {"a", "/E"}, {"a", "/E="}, {"a", "/E=0"}, {"a", "/E=000"},
+        {"a", "/X"}, {"a", "/$1000"}, {"a", "/-"}, {"a", "/E=+1"}, {"a", "/E=-1"}, {"a", "/E= 1"},
+        {"a", "/E=1 "}, {"a", "/E=65536"}, {"a", "/E=99999999999999999999"}, {"a", "/E=1x"},
+        {"a", "/E=$10"}, {"a", "/LX"}, {"a", "/L "}, {"a", "/L/", "b"}, {"a", "/E=1", "/E=0"},
+    };
+    for (const auto& arguments : refused) {
+        std::string shown;
+        for (std::string_view argument : arguments) shown += "[" + std::string(argument) + "]";
+        BasicListerSettings settings;
+        EXPECT_FALSE(Parse(arguments, settings)) << shown;
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Options, RefusedCommandLine,
-    ::testing::Values(RefusedCase{{}}, RefusedCase{{"/L"}}, RefusedCase{{"a", "b", "c"}},
-                      RefusedCase{{"a", "/"}}, RefusedCase{{"a", "/E"}}, RefusedCase{{"a", "/E="}},
-                      RefusedCase{{"a", "/E=0"}}, RefusedCase{{"a", "/E=000"}}, RefusedCase{{"a", "/X"}},
-                      RefusedCase{{"a", "/$1000"}}, RefusedCase{{"a", "/-"}}, RefusedCase{{"a", "/E=+1"}},
-                      RefusedCase{{"a", "/E=-1"}}, RefusedCase{{"a", "/E= 1"}}, RefusedCase{{"a", "/E=1 "}},
-                      RefusedCase{{"a", "/E=65536"}}, RefusedCase{{"a", "/E=99999999999999999999"}},
-                      RefusedCase{{"a", "/E=1x"}}, RefusedCase{{"a", "/LX"}}, RefusedCase{{"a", "/L "}}, RefusedCase{{"a", "/L/", "b"}}));
 
 struct EntryCase {
     std::string_view Option;
