@@ -235,3 +235,42 @@ TEST(DormikSource, EverySourceLineReadsBackToItsOpcode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random images and ranges, many of them near the top of memory: the plain listing
+// covers the range with consecutive whole instructions and nothing outside it.
+TEST(DormikListing, RandomRangesAreCoveredExactly) {
+    std::uint32_t seed = 2024;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    MemoryImage image;
+    for (auto& byte : image.Bytes) byte = static_cast<std::uint8_t>(next());
+    for (int round = 0; round < 3000; ++round) {
+        unsigned start = round % 3 == 0 ? 0xFFF0 + next() % 16 : next() % 65536;
+        unsigned end = std::min(0xFFFFu, start + next() % (round % 2 ? 8 : 400));
+        DisassemblerSettings settings;
+        settings.Start = static_cast<std::uint16_t>(start);
+        settings.End = static_cast<std::uint16_t>(end);
+        std::vector<std::string> lines, screen;
+        LineSink file(lines), console(screen);
+        WriteDisassemblyListing(image, settings, file, console);
+        unsigned expected = start;
+        for (const std::string& line : lines) {
+            unsigned address = static_cast<unsigned>(std::stoul(line.substr(0, 4), nullptr, 16));
+            ASSERT_EQ(address, expected) << std::hex << start << "-" << end;
+            expected += static_cast<unsigned>(DecodeOpcode(image[static_cast<std::uint16_t>(address)]).Length);
+        }
+        ASSERT_LE(expected, end + 1) << std::hex << start << "-" << end;
+        if (expected <= end) {
+            // What is left is the start of an instruction that does not fit.
+            unsigned length = static_cast<unsigned>(DecodeOpcode(image[static_cast<std::uint16_t>(expected)]).Length);
+            ASSERT_GT(expected + length - 1, end) << std::hex << start << "-" << end;
+        }
+        ASSERT_TRUE(screen.empty());
+    }
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace {
 
 DisassemblerSettings Parsed(const std::vector<std::string>& arguments, bool& accepted) {
@@ -138,6 +140,35 @@ TEST(DormikOptions, AbsolutePathIsAFileNameNotAnOption) {
     EXPECT_EQ(settings.InputFileName, "/HOME/ME/GAME.PRG");
     EXPECT_EQ(settings.OutputFileName, "/X/Y.DIS");
     EXPECT_FALSE(settings.HexDump);
+}
+
+// Random option texts over the characters that matter, checked against the option
+// grammar written as regular expressions.
+TEST(DormikOptions, RandomOptionTextsFollowTheGrammar) {
+    const std::regex range(R"(/\$[0-9A-Fa-f]{1,4}(-([0-9A-Fa-f]{1,4})?)?)");
+    const std::regex end(R"(/-\$[0-9A-Fa-f]{1,4})");
+    const std::regex entry(R"(/[Ee]=0*([0-9]{1,5}))");
+    const std::regex letters(R"(/[ISBLRXAisblrxa]+)");
+    const std::string alphabet = "/$-=Ee0159aFfGgIiSBLRXAq ";
+    std::uint32_t seed = 7;
+    for (int round = 0; round < 20000; ++round) {
+        std::string option = "/";
+        seed = seed * 1664525u + 1013904223u;
+        std::size_t length = (seed >> 16) % 9;
+        for (std::size_t i = 0; i < length; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            option += alphabet[(seed >> 16) % alphabet.size()];
+        }
+        std::smatch match;
+        bool expected = std::regex_match(option, range) || std::regex_match(option, end) ||
+                        std::regex_match(option, letters);
+        if (std::regex_match(option, match, entry)) {
+            long value = std::stol(match[1].str());
+            expected = value >= 1 && value <= 65535;
+        }
+        DisassemblerSettings settings;
+        EXPECT_EQ(ParseOption(option, settings), expected) << "[" << option << "]";
+    }
 }
 
 }  // namespace
