@@ -1,5 +1,6 @@
 #include "disassembler/driver.h"
 
+#include <memory>
 #include <string_view>
 
 #include "common/host_files.h"
