@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
 
-.PHONY: all build test test-plain test-sanitize demo install bench clean
+.PHONY: all build test test-plain test-sanitize demo install bench clean lint
 
 all: build
 
@@ -34,3 +34,6 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+
+lint:
+	bash tools/lint.sh
