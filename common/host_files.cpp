@@ -157,6 +157,7 @@ constexpr std::size_t OutputBufferSize = 1 << 16;
 }  // namespace
 
 void StartHostProgram() {
+    InputsOfRun().clear();
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
 }
