@@ -133,7 +133,8 @@ std::string FollowLinks(std::string path) {
         ssize_t length = readlink(path.c_str(), target.data(), MaxFileNameLength);
         if (length < 0) return path;
         std::string link(target.data(), static_cast<std::size_t>(length));
-        path = (!link.empty() && link.front() == '/') ? link : DirectoryOf(path) + link;
+        if (link.empty() || link.front() != '/') link.insert(0, DirectoryOf(path));
+        path = std::move(link);
     }
     return path;
 }
@@ -156,6 +157,7 @@ constexpr std::size_t OutputBufferSize = 1 << 16;
 }  // namespace
 
 void StartHostProgram() {
+    InputsOfRun().clear();
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
 }
