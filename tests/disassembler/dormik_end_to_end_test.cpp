@@ -246,7 +246,7 @@ TEST_F(DormikRun, WholeAddressSpace) {
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     std::string dump = ReadFile(dir_ / "ALL.DIS");
     const std::string header = CrLfLines({Banner, "", "Listing ALL.PRG from $0000 to $FFFF", ""});
-    EXPECT_EQ(dump.size(), header.size() + 4096 * 75u) << "header and 4096 full lines";
+    EXPECT_EQ(dump.size(), header.size() + std::size_t{4096} * 75) << "header and 4096 full lines";
     EXPECT_NE(dump.find("\r\nFFF0 " + Bar), std::string::npos);
     run = Run({"all"});
     EXPECT_EQ(run.ExitCode, 0);
