@@ -35,6 +35,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 run_da65() { da65 --cpu 6502 --start-addr 0 -o da65.s image.bin; }
 
+echo "dormik against da65 on a 64 KiB image, median of $runs alternating runs (ratio limit 2.00)"
 printf '%-10s %12s %12s %8s\n' "mode" "dormik ms" "da65 ms" "ratio"
 for mode in listing source hex ascii; do
     case "$mode" in
