@@ -1,7 +1,7 @@
-; COUNTDOWN.ASM - a tokenised C64 BASIC program, written as data for KARVEL.
+; LIFTOFF.ASM - a tokenised C64 BASIC program, written as data for KARVEL.
 ;
-;   karvel countdown           writes COUNTDOWN.PRG, a BASIC program file
-;   listra countdown           lists it again as text
+;   karvel liftoff             writes LIFTOFF.PRG, a BASIC program file
+;   listra liftoff             lists it again as text
 ;
 ; Every BASIC line is: the address of the next line, the line number, the
 ; text with its keywords as token bytes, and a 0 byte. The labels give the
