@@ -83,9 +83,9 @@ void ListBasicProgram(const MemoryImage& image, const BasicListerSettings& setti
 
     do {
         const Address link = WordAt(image, p);
-        const bool stop = link == 0 || p > loadEnd - 4;
+        const bool stop = link == 0 || p + 4 > loadEnd;
         if (link != 0) {
-            if (link < loadStart || link > loadEnd - 1) {
+            if (link < loadStart || link >= loadEnd) {
                 sinks.ScreenLine("Error in input file: line pointer points out of file at $" + HexWord(p));
                 error = true;
                 break;
@@ -106,7 +106,7 @@ void ListBasicProgram(const MemoryImage& image, const BasicListerSettings& setti
     } while (p < loadEnd);
 
     if (notAscending) sinks.ScreenLine("Line numbers were not ascending in input file.");
-    if (!error && p < loadEnd - 1)
+    if (!error && p + 1 < loadEnd)
         sinks.ScreenLine("BASIC program ended at $" + HexWord(p + 1) + ", " + std::to_string(loadEnd - p - 1) +
                          " bytes before the end of inputfile");
 }
