@@ -221,24 +221,31 @@ TEST(ListBasicProgram, ProgramEndingAtFFFF) {
 
 TEST(ListBasicProgram, AnyBytesEndTheWalkWithinTheLoadedRange) {
     std::mt19937 random(6);
+    int longWalks = 0;
     for (int round = 0; round < 3000; ++round) {
         const std::size_t size = 8 + random() % 64;
         std::string bytes(size, '\0');
         for (char& byte : bytes) byte = static_cast<char>(random());
-        // Links often near the data, so that walks go on for a few lines.
-        for (std::size_t i = 0; i + 1 < size; i += 1 + random() % 8)
-            if (random() % 2) {
-                bytes[i] = static_cast<char>(random() % (size + 8));
-                bytes[i + 1] = 0x08;
-            }
         const unsigned start = random() % 2 ? 0x0800 : 0x10000 - static_cast<unsigned>(size);
+        // A chain of links with random texts; now and then a link that points anywhere.
+        for (unsigned offset = 0; offset + 1 < size;) {
+            unsigned link = start + offset + 5 + static_cast<unsigned>(random() % 12);
+            if (random() % 8 == 0) link = start + static_cast<unsigned>(random() % (size + 4));
+            if (random() % 16 == 0) link = static_cast<unsigned>(random());
+            bytes[offset] = static_cast<char>(link & 0xFF);
+            bytes[offset + 1] = static_cast<char>((link >> 8) & 0xFF);
+            if ((link & 0xFFFF) < start + offset + 1) break;
+            offset = (link & 0xFFFF) - start;
+        }
         const std::string_view options = round % 2 ? ":" : "";
         const Listing listing = List(bytes, start, options, 0x00);
         const Listing other = List(bytes, start, options, 0x99);
         ASSERT_EQ(listing.Lines, other.Lines) << "read outside the loaded range, round " << round;
         ASSERT_EQ(listing.Messages, other.Messages) << "round " << round;
         EXPECT_LE(listing.Messages.size(), 2u);
+        if (listing.Lines.size() >= 3) ++longWalks;
     }
+    EXPECT_GT(longWalks, 100) << "the random programs should reach past their second line";
 }
 
 }  // namespace

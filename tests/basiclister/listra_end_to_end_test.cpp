@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,32 @@ TEST(ListraProgram, LoadAndOutputErrors) {
     }
     EXPECT_EQ(ReadFile(dir / "notes.txt"), PrgFile(0x0801, DemoProgram));
     EXPECT_EQ(dir.Entries(), (Lines{"notes.txt", "short.p00", "short.prg", "short.t64"}));
+}
+
+TEST(ListraProgram, UnwritableDirectoryAndUnreadableInput) {
+    if (!NonRootUserAvailable()) GTEST_SKIP() << "no user without root's rights";
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "locked");
+    WriteFile(dir / "demo.prg", PrgFile(0x0801, DemoProgram));
+    WriteFile(dir / "secret.prg", PrgFile(0x0801, DemoProgram));
+    OpenToAllUsers(dir.Path(), true);
+    OpenToAllUsers(dir / "locked", false);
+    std::filesystem::permissions(dir / "demo.prg", std::filesystem::perms::all, std::filesystem::perm_options::add);
+    std::filesystem::permissions(dir / "secret.prg", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace);
+
+    ProgramRun run = RunProgram(ListraPath, {"demo", "locked/out"}, dir.Path(), 0, true);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Output, Screen({"Error:  Cannot open LOCKED/OUT.TXT for output"}));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "locked"));
+
+    run = RunProgram(ListraPath, {"secret"}, dir.Path(), 0, true);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Output, Screen({"Error:  Cannot open SECRET.PRG"}));
+
+    run = RunProgram(ListraPath, {"demo"}, dir.Path(), 0, true);
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(ReadFile(dir / "DEMO.TXT"), CrLfLines({"10 PRINT  \"HI\x9C\xFE\": GOTO  10", "20 A = 1"}));
 }
 
 TEST(ListraProgram, UsageErrors) {
