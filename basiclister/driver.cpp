@@ -24,8 +24,10 @@ std::string LoadFailureText(LoadResult result, const std::string& inputFileName)
         case InvalidT64: return "Invalid T64 file";
         case InvalidT64Entry: return "Invalid or nonexisting entry in T64 file";
         case InvalidP00: return "Invalid P00 file";
-        default: return "Cannot open " + inputFileName;
+        case CannotOpen:
+        case LoadOk: break;
     }
+    return "Cannot open " + inputFileName;
 }
 
 std::string ConvertingLine(const BasicListerSettings& settings) {
