@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for the given number of seconds, keeping each target's
-# corpus in build-fuzz/corpus/<target> between runs. Findings land in
-# build-fuzz/findings/<target>.
+# corpus in build-fuzz/corpus/<target> between runs and starting it from the
+# committed seeds. Findings (crash-*, timeout-*, oom-*) land in
+# build-fuzz/findings/<target>; the run fails when a target finds one.
 set -euo pipefail
-build=${1:-build-fuzz}
+build=$(cd "${1:-build-fuzz}" && pwd)
 seconds=${2:-60}
-seeds="$(dirname "$0")/seeds"
+seeds="$(cd "$(dirname "$0")" && pwd)/seeds"
 status=0
 for target in "$build"/bin/fuzz_*; do
     name=$(basename "$target")
@@ -14,7 +15,11 @@ for target in "$build"/bin/fuzz_*; do
     mkdir -p "$corpus" "$findings"
     [ -d "$seeds/$name" ] && cp -n "$seeds/$name"/* "$corpus"/ 2>/dev/null || true
     echo "== $name for ${seconds}s"
-    (cd "$findings" && "$OLDPWD/$target" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 \
-        -print_final_stats=1 "$OLDPWD/$corpus") 2>&1 | grep -E '^(#[0-9]+ *DONE|stat::number_of_executed_units|stat::peak_rss|==[0-9]+==ERROR|SUMMARY|Done)|cov:' | tail -4 || status=1
+    # The targets that run a program change the working directory during a run, so
+    # findings get an absolute prefix. A hang is an input that runs over 2 s.
+    (cd "$findings" && "$target" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$findings/" "$corpus") 2>&1 |
+        grep -E '^(#[0-9]+ *DONE|stat::number_of_executed_units|stat::peak_rss|==[0-9]+==ERROR|SUMMARY|Done)|cov:|artifact' |
+        tail -5 || status=1
 done
 exit $status

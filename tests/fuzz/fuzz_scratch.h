@@ -1,0 +1,108 @@
+#pragma once
+// Helpers shared by the fuzz targets that run a whole program in-process: a private
+// working directory, a silenced console and option texts taken from the input.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fuzz_scratch {
+
+// A fresh directory under /tmp, made at the first call; its path ends in '/'. The
+// first call also sends standard output to /dev/null, where the programs' screen
+// lines go.
+inline const std::string& ScratchDirectory() {
+    static const std::string directory = [] {
+        char pattern[] = "/tmp/kit-fuzz-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (made == nullptr) std::abort();
+        int null = open("/dev/null", O_WRONLY);
+        if (null < 0 || dup2(null, STDOUT_FILENO) < 0) std::abort();
+        close(null);
+        return std::string(made) + "/";
+    }();
+    return directory;
+}
+
+// Runs a program with the scratch directory as its working directory and goes back
+// afterwards: libFuzzer reads and writes its corpus by relative names between runs.
+class InScratchDirectory {
+public:
+    InScratchDirectory() : previous_(open(".", O_RDONLY | O_DIRECTORY)) {
+        if (previous_ < 0 || chdir(ScratchDirectory().c_str()) != 0) std::abort();
+    }
+    ~InScratchDirectory() {
+        if (fchdir(previous_) != 0) std::abort();
+        close(previous_);
+    }
+    InScratchDirectory(const InScratchDirectory&) = delete;
+    InScratchDirectory& operator=(const InScratchDirectory&) = delete;
+
+private:
+    int previous_;
+};
+
+inline void WriteBytes(const std::string& name, std::string_view bytes) {
+    FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr) std::abort();
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
+    if (std::fclose(file) != 0) std::abort();
+}
+
+// Removes every file of the scratch directory except the kept names, so that one
+// run's outputs never become the next run's inputs.
+inline void RemoveAllBut(const std::set<std::string>& kept) {
+    DIR* listing = opendir(ScratchDirectory().c_str());
+    if (listing == nullptr) std::abort();
+    std::vector<std::string> doomed;
+    while (dirent* entry = readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != ".." && kept.count(name) == 0) doomed.push_back(name);
+    }
+    closedir(listing);
+    for (const std::string& name : doomed) unlink((ScratchDirectory() + name).c_str());
+}
+
+// The option arguments of the first input line: words separated by blanks, each
+// made to begin with '/'. A word that would read as a host path (a further '/' or
+// '\') is dropped, so no option can name a file outside the working directory.
+inline std::vector<std::string> OptionWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t position = 0;
+    while (position <= text.size() && words.size() < 16) {
+        std::size_t blank = text.find(' ', position);
+        if (blank == std::string_view::npos) blank = text.size();
+        std::string word(text.substr(position, blank - position));
+        position = blank + 1;
+        if (word.empty()) continue;
+        if (word.front() != '/') word.insert(word.begin(), '/');
+        if (word.find_first_of("/\\", 1) != std::string::npos) continue;
+        words.push_back(word);
+    }
+    return words;
+}
+
+// Splits an input into its first line (the options) and the rest (the file).
+inline void SplitAtFirstLine(const std::uint8_t* data, std::size_t size, std::string_view& firstLine,
+                             std::string_view& rest) {
+    std::string_view all(reinterpret_cast<const char*>(data), size);
+    std::size_t end = all.find('\n');
+    if (end == std::string_view::npos) {
+        firstLine = all;
+        rest = {};
+        return;
+    }
+    firstLine = all.substr(0, end);
+    rest = all.substr(end + 1);
+}
+
+}  // namespace fuzz_scratch
