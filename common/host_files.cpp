@@ -185,16 +185,20 @@ bool InputFile::Open(std::string_view printedName) {
     Close();
     name_ = std::string(printedName);
     std::string path = ResolveExistingPath(printedName);
-    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Inputs are read by size and position, which only a regular file has: a
+    // directory, FIFO or device cannot be opened as an input. O_NONBLOCK keeps the
+    // open of a FIFO without a writer from waiting forever; it changes nothing for
+    // a regular file.
+    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return false;
     struct stat status;
-    if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
         return false;
     }
     RememberInput(status);
     descriptor_ = descriptor;
-    size_ = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
+    size_ = static_cast<std::uint64_t>(status.st_size);
     return true;
 }
 

@@ -36,7 +36,8 @@ public:
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile();
 
-    // False when the file does not exist, is a directory or cannot be read.
+    // False when the file does not exist, cannot be read or is not a regular file
+    // (a directory, FIFO or device).
     bool Open(std::string_view printedName);
     std::uint64_t Size() const { return size_; }
     // Reads exactly count bytes; anything less is a fatal I/O failure.

@@ -95,7 +95,8 @@ void OpenToAllUsers(const std::filesystem::path& path, bool writable) {
 }
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::filesystem::path& workDir, long fileSizeLimit, bool asNonRootUser) {
+                      const std::filesystem::path& workDir, long fileSizeLimit, bool asNonRootUser,
+                      unsigned timeoutSeconds) {
     const passwd* nobody = (asNonRootUser && geteuid() == 0) ? NobodyUser() : nullptr;
     const gid_t nobodyGroup = nobody ? nobody->pw_gid : 0;
     const uid_t nobodyUser = nobody ? nobody->pw_uid : 0;
@@ -116,6 +117,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
             rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (timeoutSeconds > 0) alarm(timeoutSeconds);  // the timer survives execv
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -44,9 +44,12 @@ struct ProgramRun {
 // Runs a built program with the arguments in the given directory. fileSizeLimit
 // greater than 0 sets RLIMIT_FSIZE for the child; asNonRootUser runs it as the
 // user "nobody" when the tests run as root (see NonRootUserAvailable).
+// timeoutSeconds greater than 0 ends a child that runs longer with SIGALRM; its
+// exit code is then TimedOutExitCode.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& workDir, long fileSizeLimit = 0,
-                      bool asNonRootUser = false);
+                      bool asNonRootUser = false, unsigned timeoutSeconds = 0);
+inline constexpr int TimedOutExitCode = 128 + 14;
 
 // True when RunProgram can run a program as a user without root's rights: the
 // tests run as such a user already, or as root with a "nobody" user to switch to.
