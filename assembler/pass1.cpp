@@ -1,6 +1,7 @@
 #include "assembler/pass1.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "assembler/errors.h"
 #include "assembler/expression.h"
@@ -186,7 +187,22 @@ std::uint16_t CountItems(SourceUnit& unit) {
 
 }  // namespace
 
-int MnemonicOfToken(std::string_view token) { return token.size() == 3 ? FindMnemonic(token) : NoMnemonic; }
+// A direct table of all three-letter words, built once from the instruction set.
+int MnemonicOfToken(std::string_view token) {
+    static const std::vector<std::uint8_t> table = [] {
+        std::vector<std::uint8_t> words(26 * 26 * 26, 0);
+        for (int mnemonic = 1; mnemonic <= MnemonicCount; ++mnemonic) {
+            const std::string_view text = MnemonicText(mnemonic);
+            words[static_cast<std::size_t>(((text[0] - 'A') * 26 + (text[1] - 'A')) * 26 + (text[2] - 'A'))] =
+                static_cast<std::uint8_t>(mnemonic);
+        }
+        return words;
+    }();
+    if (token.size() != 3) return NoMnemonic;
+    for (const char letter : token)
+        if (letter < 'A' || letter > 'Z') return NoMnemonic;
+    return table[static_cast<std::size_t>(((token[0] - 'A') * 26 + (token[1] - 'A')) * 26 + (token[2] - 'A'))];
+}
 
 bool IsLocalName(std::string_view name) { return !name.empty() && name.front() == '_'; }
 

@@ -58,16 +58,18 @@ void TrimLeadingBlanks(std::string& text) {
 }
 
 void MakeWorkLine(std::string_view rawLine, std::string& workLine) {
-    workLine.clear();
-    bool inQuotes = false;
     std::size_t start = 0;
     while (start < rawLine.size() && IsBlank(rawLine[start])) ++start;
+    workLine.resize(rawLine.size() - start);
+    char* out = workLine.data();
+    bool inQuotes = false;
     for (std::size_t i = start; i < rawLine.size(); ++i) {
         const char character = rawLine[i];
         if (character == ';' && !inQuotes) break;
-        workLine.push_back(inQuotes ? character : UpperAscii(character));
+        *out++ = inQuotes ? character : UpperAscii(character);
         if (character == '"') inQuotes = !inQuotes;
     }
+    workLine.resize(static_cast<std::size_t>(out - workLine.data()));
 }
 
 Token TakeToken(std::string& text) {

@@ -21,7 +21,8 @@ std::uint64_t HashOfName(const SymbolName& name) {
     std::uint64_t high;
     std::memcpy(&low, name.Text.data(), 8);
     std::memcpy(&high, name.Text.data() + 8, 8);
-    return Mix(low * 0x9E3779B97F4A7C15ULL ^ Mix(high + name.Length));
+    std::uint64_t hash = (low ^ (high * 0xC2B2AE3D27D4EB4FULL) ^ name.Length) * 0x9E3779B97F4A7C15ULL;
+    return hash ^ (hash >> 29);
 }
 
 std::uint64_t HashOfNameAndScope(std::uint64_t nameHash, std::uint16_t scope) {
@@ -107,6 +108,7 @@ std::int32_t SymbolTable::InsertAfter(std::int32_t previous, const SymbolName& n
 }
 
 const SymbolNode* SymbolTable::Find(std::string_view name, std::uint16_t scope) const {
+    if (nodes_.empty()) return nullptr;
     const SymbolName key = SymbolName::From(name);
     const std::uint64_t nameHash = HashOfName(key);
     if (scopedNames_) {
