@@ -1,10 +1,21 @@
 #pragma once
 // The report file: head and symbol table, compiling list, summary and error lines.
+// One stream for the whole run, opened for the main unit after its pass 1 and closed
+// at the end of the main unit's assembly; included units write into it while open.
+
+#include <string>
 
 class SourceUnit;
 
+// Creates the report of the main unit and writes its head and symbol table.
 void WriteReportHead(SourceUnit& unit);
+// One line of the compiling list (and the banners of files and jumps around it).
 void WriteCompilingListLine(SourceUnit& unit);
 void WriteSummarySection(SourceUnit& unit);
+// The "***** " line and the failing line of a unit that stopped with an error.
 void WriteErrorLines(SourceUnit& unit);
 void CloseReport(SourceUnit& unit);
+
+// The parts of a compiling-list line, for tests.
+std::string CodeColumn(const SourceUnit& unit);
+std::string NestingPrefix(const SourceUnit& unit);
