@@ -128,12 +128,16 @@ void WriteCompilingListLine(SourceUnit& unit) {
     }
     if (unit.JumpOnLine) report->WriteLine("-- Jumping to line " + std::to_string(unit.LineNumber));
 
-    std::string line = CodeColumn(unit);
+    report->WriteLine(CompilingListText(CodeColumn(unit), unit.LineNumber, unit.RawLine));
+}
+
+std::string CompilingListText(std::string codeColumn, unsigned lineNumber, std::string_view rawLine) {
+    std::string line = std::move(codeColumn);
     line.append(line.size() < CodeColumnWidth ? CodeColumnWidth - line.size() : 1, ' ');
-    line += RightAligned(unit.LineNumber, LineNumberWidth);
+    line += RightAligned(lineNumber, LineNumberWidth);
     line += ")  ";
-    line += unit.RawLine;
-    report->WriteLine(line);
+    line += rawLine;
+    return line;
 }
 
 void WriteSummarySection(SourceUnit& unit) {

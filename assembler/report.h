@@ -4,6 +4,7 @@
 // at the end of the main unit's assembly; included units write into it while open.
 
 #include <string>
+#include <string_view>
 
 class SourceUnit;
 
@@ -19,3 +20,5 @@ void CloseReport(SourceUnit& unit);
 // The parts of a compiling-list line, for tests.
 std::string CodeColumn(const SourceUnit& unit);
 std::string NestingPrefix(const SourceUnit& unit);
+// The code column padded to 32 (at least one blank), the line number in 5 columns, the line.
+std::string CompilingListText(std::string codeColumn, unsigned lineNumber, std::string_view rawLine);
