@@ -165,6 +165,16 @@ TEST(KarvelTest, ErrorThreeLevelsDeepShowsTheInnermostAndTheMainLine) {
                                    "Error in MAIN.ASM at line 2 : Error in include file", "   .include one", ""}));
 }
 
+TEST(KarvelTest, EndlessJumpLoopStopsAtTheLabelLine) {
+    Karvel k;
+    k.Source("LOOP.ASM", " NOP\r\n .Label Again ; top\r\n NOP\r\n .GOTO AGAIN\r\n");
+    const auto run = k.Run({"loop"});
+    EXPECT_EQ(run.ExitCode, 23);
+    EXPECT_EQ(run.Output, LfLines({Banner, "", "Assembling LOOP.ASM", "",
+                                   "Error in LOOP.ASM at line 2 : Possible endless loop with .GOTO or .IF",
+                                   "   .Label Again ; top", ""}));
+}
+
 TEST(KarvelTest, MissingIncludeShowsOneLine) {
     Karvel k;
     k.Source("MAIN.ASM", " .INCLUDE GONE\r\n");

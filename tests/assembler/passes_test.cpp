@@ -211,6 +211,12 @@ TEST(PassesTest, JumpsAndTheLoopGuard) {
     EXPECT_EQ(unit.HighestAddress, 0x3004);
     EXPECT_EQ(unit.SourceLabels->Find("AGAIN", 0)->Value, 5);
 
+    Assembly last;
+    SourceUnit& toLastLine = last.Assemble(" NOP\n .GOTO LAST\n NOP\n .LABEL LAST");
+    EXPECT_EQ(toLastLine.ErrorCode, 0);
+    EXPECT_EQ(toLastLine.HighestAddress, 0x0801);
+    EXPECT_EQ(toLastLine.TotalLines, 3);
+
     Assembly loop;
     SourceUnit& endless = loop.Assemble(" NOP\n .LABEL L\n NOP\n .GOTO L\n");
     EXPECT_EQ(endless.ErrorCode, 19);
