@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
 
-.PHONY: all build test test-plain test-sanitize demo install bench clean
+.PHONY: all build test test-plain test-sanitize demo install bench clean lint fuzz
 
 all: build
 
@@ -34,3 +34,12 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+
+lint:
+	bash tools/lint.sh
+
+FUZZ_SECONDS ?= 60
+fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIT_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	bash tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)

@@ -17,25 +17,31 @@
 namespace {
 
 // Identity of every file this run has read, so that no output replaces one.
+// The change time tells a file from a later one that reuses the inode of a
+// deleted input.
 struct FileIdentity {
     dev_t Device;
     ino_t Inode;
+    timespec Changed;
+
+    bool Is(const struct stat& status) const {
+        return Device == status.st_dev && Inode == status.st_ino &&
+               Changed.tv_sec == status.st_ctim.tv_sec && Changed.tv_nsec == status.st_ctim.tv_nsec;
+    }
 };
 std::vector<FileIdentity>& InputsOfRun() {
     static std::vector<FileIdentity> inputs;
     return inputs;
 }
 
-void RememberInput(const struct stat& status) {
-    for (const auto& input : InputsOfRun())
-        if (input.Device == status.st_dev && input.Inode == status.st_ino) return;
-    InputsOfRun().push_back({status.st_dev, status.st_ino});
+bool IsInputOfRun(const struct stat& status) {
+    return std::any_of(InputsOfRun().begin(), InputsOfRun().end(),
+                       [&](const FileIdentity& input) { return input.Is(status); });
 }
 
-bool IsInputOfRun(const struct stat& status) {
-    return std::any_of(InputsOfRun().begin(), InputsOfRun().end(), [&](const FileIdentity& input) {
-        return input.Device == status.st_dev && input.Inode == status.st_ino;
-    });
+void RememberInput(const struct stat& status) {
+    if (IsInputOfRun(status)) return;
+    InputsOfRun().push_back({status.st_dev, status.st_ino, status.st_ctim});
 }
 
 // Temporary files of outputs not yet committed, removed on the fatal path.
@@ -127,7 +133,8 @@ std::string FollowLinks(std::string path) {
         ssize_t length = readlink(path.c_str(), target.data(), MaxFileNameLength);
         if (length < 0) return path;
         std::string link(target.data(), static_cast<std::size_t>(length));
-        path = (!link.empty() && link.front() == '/') ? link : DirectoryOf(path) + link;
+        if (link.empty() || link.front() != '/') link.insert(0, DirectoryOf(path));
+        path = std::move(link);
     }
     return path;
 }
@@ -150,6 +157,7 @@ constexpr std::size_t OutputBufferSize = 1 << 16;
 }  // namespace
 
 void StartHostProgram() {
+    InputsOfRun().clear();
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
 }

@@ -16,8 +16,8 @@
 // Exit code of a read, seek, write or close that failed after a file was opened.
 inline constexpr int ExitInputOutputFailed = 74;
 
-// Call first in main: lets writes past a file-size limit or into a closed pipe
-// fail as values instead of signals.
+// Call first in main: begins a run (no file has been read yet) and lets writes
+// past a file-size limit or into a closed pipe fail as values instead of signals.
 void StartHostProgram();
 
 // Prints "Error:  Input or output failed on " and the name, removes the temporary

@@ -271,7 +271,7 @@ namespace {
 
 // Reverse of OpcodeTable: for each entry value, the lowest opcode that holds it.
 struct OpcodeIndex {
-    std::array<std::int16_t, 16 * (MnemonicCount + 1)> OpcodeOfEntry{};
+    std::array<std::int16_t, std::size_t{16} * (MnemonicCount + 1)> OpcodeOfEntry{};
     constexpr OpcodeIndex() {
         for (auto& opcode : OpcodeOfEntry) opcode = -1;
     }
@@ -312,7 +312,7 @@ DecodedOpcode DecodeOpcode(std::uint8_t opcode) {
 
 std::optional<std::uint8_t> FindOpcode(int mnemonic, AddressingMode mode) {
     if (mnemonic < 1 || mnemonic > MnemonicCount || mode >= AddressingModeCount) return std::nullopt;
-    std::int16_t opcode = Index().OpcodeOfEntry[static_cast<std::size_t>(16 * mnemonic + mode)];
+    std::int16_t opcode = Index().OpcodeOfEntry[std::size_t{16} * static_cast<std::size_t>(mnemonic) + mode];
     if (opcode < 0) return std::nullopt;
     return static_cast<std::uint8_t>(opcode);
 }

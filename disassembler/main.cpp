@@ -1,9 +1,11 @@
-#include "disassembler/banner.h"
-#include "common/host_files.h"
+#include <string>
+#include <vector>
 
-int main() {
+#include "common/host_files.h"
+#include "disassembler/driver.h"
+
+int main(int argc, char** argv) {
     StartHostProgram();
-    ConsoleLine(DormikBanner);
-    ConsoleLine("");
-    return FinishHostProgram(1);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    return FinishHostProgram(RunDormik(arguments));
 }

@@ -1,7 +1,9 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,8 +79,26 @@ std::string LfLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+namespace {
+
+const passwd* NobodyUser() { return getpwnam("nobody"); }
+
+}  // namespace
+
+bool NonRootUserAvailable() { return geteuid() != 0 || NobodyUser() != nullptr; }
+
+void OpenToAllUsers(const std::filesystem::path& path, bool writable) {
+    using std::filesystem::perms;
+    perms reach = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec;
+    if (writable) reach |= perms::group_write | perms::others_write;
+    std::filesystem::permissions(path, reach, std::filesystem::perm_options::replace);
+}
+
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::filesystem::path& workDir, long fileSizeLimit) {
+                      const std::filesystem::path& workDir, long fileSizeLimit, bool asNonRootUser) {
+    const passwd* nobody = (asNonRootUser && geteuid() == 0) ? NobodyUser() : nullptr;
+    const gid_t nobodyGroup = nobody ? nobody->pw_gid : 0;
+    const uid_t nobodyUser = nobody ? nobody->pw_uid : 0;
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
     pid_t child = fork();
@@ -88,6 +108,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         dup2(pipeEnds[1], STDERR_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
+        if (nobody != nullptr && (setgroups(0, nullptr) != 0 || setgid(nobodyGroup) != 0 ||
+                                  setuid(nobodyUser) != 0))
+            _exit(125);
         if (chdir(workDir.c_str()) != 0) _exit(126);
         if (fileSizeLimit > 0) {
             rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};

@@ -42,9 +42,17 @@ struct ProgramRun {
 };
 
 // Runs a built program with the arguments in the given directory. fileSizeLimit
-// greater than 0 sets RLIMIT_FSIZE for the child.
+// greater than 0 sets RLIMIT_FSIZE for the child; asNonRootUser runs it as the
+// user "nobody" when the tests run as root (see NonRootUserAvailable).
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::filesystem::path& workDir, long fileSizeLimit = 0);
+                      const std::filesystem::path& workDir, long fileSizeLimit = 0,
+                      bool asNonRootUser = false);
+
+// True when RunProgram can run a program as a user without root's rights: the
+// tests run as such a user already, or as root with a "nobody" user to switch to.
+// Directories that such a program must reach need to be open to all users.
+bool NonRootUserAvailable();
+void OpenToAllUsers(const std::filesystem::path& path, bool writable);
 
 inline const std::string KarvelPath = KARVEL_PATH;
 inline const std::string DormikPath = DORMIK_PATH;

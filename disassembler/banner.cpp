@@ -1,1 +1,0 @@
-#include "disassembler/banner.h"

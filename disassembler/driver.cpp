@@ -1,0 +1,85 @@
+#include "disassembler/driver.h"
+
+#include <memory>
+#include <string_view>
+
+#include "common/host_files.h"
+#include "common/memory_image.h"
+#include "common/program_files.h"
+#include "disassembler/banner.h"
+#include "disassembler/disassembly.h"
+#include "disassembler/dumps.h"
+#include "disassembler/file_information.h"
+#include "disassembler/line_sink.h"
+#include "disassembler/settings.h"
+
+namespace {
+
+constexpr int ExitDone = 0;
+constexpr int ExitUsage = 1;
+constexpr int ExitError = 2;
+
+int Fail(std::string_view message) {
+    ConsoleLine("Error:  " + std::string(message));
+    return ExitError;
+}
+
+// The message of a failed load, after "Error:  ".
+std::string LoadFailureMessage(LoadResult result, const std::string& inputName) {
+    switch (result) {
+        case InvalidPrg: return "Invalid PRG file";
+        case InvalidT64: return "Invalid T64 file";
+        case InvalidT64Entry: return "Invalid or nonexisting entry in T64 file";
+        case InvalidP00: return "Invalid P00 file";
+        default: return "Cannot open " + inputName;
+    }
+}
+
+void WriteBody(const MemoryImage& image, const DisassemblerSettings& settings, LineSink& file, LineSink& screen) {
+    if (settings.AssemblySource)
+        WriteAssemblySource(image, settings, file, screen);
+    else if (settings.HexDump)
+        WriteHexDump(image, settings, file);
+    else if (settings.AsciiDump)
+        WriteAsciiDump(image, settings, file);
+    else
+        WriteDisassemblyListing(image, settings, file, screen);
+}
+
+}  // namespace
+
+int RunDormik(const std::vector<std::string>& arguments) {
+    ConsoleLine(DormikBanner);
+    ConsoleLine("");
+
+    DisassemblerSettings settings;
+    if (!ParseCommandLine(arguments, settings)) {
+        for (std::string_view line : DormikUsageTable) ConsoleLine(line);
+        return ExitUsage;
+    }
+
+    std::unique_ptr<MemoryImage> image = ObtainMemoryImage();
+    if (!image) return Fail("Not enough memory");
+
+    LoadResult result =
+        LoadProgramFile(*image, settings.InputFileName, settings.LoadStart, settings.LoadEnd, settings.EntryNumber);
+    if (result != LoadOk) return Fail(LoadFailureMessage(result, settings.InputFileName));
+    ComputeEffectiveRange(settings);
+
+    LineSink screen;
+    if (settings.InfoOnly) {
+        for (const std::string& line : InfoScreenLines(settings)) screen.Line(line);
+        return ExitDone;
+    }
+
+    OutputFile output;
+    if (!output.Create(settings.OutputFileName)) return Fail("Cannot open " + settings.OutputFileName);
+    LineSink file(output);
+    for (const std::string& line : OutputHeaderLines(settings)) file.Line(line);
+    for (const std::string& line : HeadingScreenLines(settings)) screen.Line(line);
+
+    WriteBody(*image, settings, file, screen);
+    output.Commit();
+    screen.Line(settings.OutputFileName + " created");
+    return ExitDone;
+}

@@ -1,0 +1,113 @@
+#include "disassembler/settings.h"
+
+#include "common/file_names.h"
+#include "common/hex_text.h"
+#include "common/host_files.h"
+
+const std::array<std::string_view, 18> DormikUsageTable = {
+    "Usage:  DORMIK inputfilename[.PRG] [outputfilename[.DIS]] [options]",
+    "",
+    "Options:",
+    " /E=num     use the num-th entry in the T64 file (default: first)",
+    " /I         write info about inputfile to screen (no disassembling)",
+    " /X         create hex dump (no disassembling)",
+    " /A         create ascii dump (no disassembling)",
+    " /R         create assembly source",
+    " /$hexnum-hexnum   specify the address range to disassemble/list",
+    " /$hexnum   start from given address",
+    " /-$hexnum  stop at given address",
+    " /B         stop disassembling at first BRK instruction",
+    " /L         stop disassembling at first illegal instruction",
+    " /S         skip illegal instructions",
+    "",
+    "Use .T64 as extension of input filename to load from T64 tape file.",
+    "Or use .P00 as extension to load from a file in P00 format.",
+    "Otherwise PRG file format is supposed.",
+};
+
+namespace {
+
+// A decimal entry number: digits only (leading zeros allowed), 1 to 65535.
+bool ParseEntryNumber(std::string_view text, std::uint16_t& entry) {
+    if (text.empty()) return false;
+    unsigned long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned long>(c - '0');
+        if (value > 65535) return false;
+    }
+    if (value == 0) return false;
+    entry = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+bool ParseAddressRange(std::string_view argument, DisassemblerSettings& settings) {
+    std::string_view rest = argument.substr(2);
+    std::size_t dash = rest.find('-');
+    std::uint16_t start = 0;
+    if (!ParseHexWord(rest.substr(0, dash), start)) return false;
+    settings.StartGiven = true;
+    settings.RequestedStart = start;
+    if (dash != std::string_view::npos && dash + 1 < rest.size()) {
+        std::uint16_t end = 0;
+        if (!ParseHexWord(rest.substr(dash + 1), end)) return false;
+        settings.EndGiven = true;
+        settings.RequestedEnd = end;
+    }
+    return true;
+}
+
+bool SetLetterFlag(char letter, DisassemblerSettings& settings) {
+    switch (letter) {
+        case 'I': case 'i': settings.InfoOnly = true; return true;
+        case 'S': case 's': settings.SkipInvalid = true; return true;
+        case 'B': case 'b': settings.StopAtBrk = true; return true;
+        case 'L': case 'l': settings.StopAtInvalid = true; return true;
+        case 'R': case 'r': settings.AssemblySource = true; return true;
+        case 'X': case 'x': settings.HexDump = true; return true;
+        case 'A': case 'a': settings.AsciiDump = true; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+bool ParseOption(std::string_view argument, DisassemblerSettings& settings) {
+    if (argument.size() < 2) return false;
+    if (argument[1] == '$') return ParseAddressRange(argument, settings);
+    if (argument.size() > 3 && argument[1] == '-' && argument[2] == '$') {
+        std::uint16_t end = 0;
+        if (!ParseHexWord(argument.substr(3), end)) return false;
+        settings.EndGiven = true;
+        settings.RequestedEnd = end;
+        return true;
+    }
+    if (argument.size() > 3 && (argument[1] == 'E' || argument[1] == 'e') && argument[2] == '=')
+        return ParseEntryNumber(argument.substr(3), settings.EntryNumber);
+    for (char letter : argument.substr(1))
+        if (!SetLetterFlag(letter, settings)) return false;
+    return true;
+}
+
+bool ParseCommandLine(const std::vector<std::string>& arguments, DisassemblerSettings& settings) {
+    std::vector<std::string> names;
+    for (const std::string& argument : arguments) {
+        if (!argument.empty() && argument.front() == '/' && !IsHostPathArgument(argument)) {
+            if (!ParseOption(argument, settings)) return false;
+        } else {
+            if (names.size() == 2) return false;
+            names.push_back(LimitFileName(argument));
+        }
+    }
+    if (names.empty()) return false;
+
+    settings.InputFileName = DefaultExtension(names[0], ".PRG");
+    FileNameParts input = SplitFileName(settings.InputFileName);
+    settings.InputIsT64 = input.Extension == ".T64";
+    if (names.size() == 2)
+        settings.OutputFileName = DefaultExtension(names[1], ".DIS");
+    else
+        settings.OutputFileName = input.Directory + input.Name + ".DIS";
+    settings.CommentPrefix = settings.AssemblySource ? "; " : "";
+    return true;
+}

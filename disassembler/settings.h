@@ -1,0 +1,42 @@
+#pragma once
+// The command line of DORMIK: its options, file names and usage text.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DisassemblerSettings {
+    std::string InputFileName;   // completed and upper-cased after parsing
+    std::string OutputFileName;  // completed and upper-cased after parsing
+    std::uint16_t EntryNumber = 1;
+    bool InfoOnly = false;        // /I
+    bool AssemblySource = false;  // /R
+    bool HexDump = false;         // /X
+    bool AsciiDump = false;       // /A
+    bool StopAtBrk = false;       // /B
+    bool StopAtInvalid = false;   // /L
+    bool SkipInvalid = false;     // /S
+    bool StartGiven = false;
+    std::uint16_t RequestedStart = 0;
+    bool EndGiven = false;
+    std::uint16_t RequestedEnd = 0;
+    bool InputIsT64 = false;
+    std::string CommentPrefix;  // "; " with /R
+    // Filled by loading: the range the loader filled and the range the output covers.
+    std::uint16_t LoadStart = 0;
+    std::uint16_t LoadEnd = 0;
+    std::uint16_t Start = 0;
+    std::uint16_t End = 0;
+};
+
+extern const std::array<std::string_view, 18> DormikUsageTable;
+
+// Reads one option argument (it begins with '/') into the settings; false when the
+// option is not acceptable.
+bool ParseOption(std::string_view argument, DisassemblerSettings& settings);
+
+// Reads all arguments (without the program name) and completes the file names.
+// False when the usage text is due.
+bool ParseCommandLine(const std::vector<std::string>& arguments, DisassemblerSettings& settings);

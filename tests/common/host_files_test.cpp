@@ -1,0 +1,184 @@
+#include "common/host_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "support/test_support.h"
+
+using test_support::ReadFile;
+using test_support::ScratchDir;
+using test_support::WriteFile;
+
+namespace {
+
+std::string Name(const ScratchDir& scratch, const std::string& relative) {
+    return (scratch.Path() / relative).string();
+}
+
+std::string ReadThrough(const std::string& printedName) {
+    std::string contents;
+    if (!ReadWholeFile(printedName, contents)) return "<cannot open>";
+    return contents;
+}
+
+void WriteThrough(const std::string& printedName, const std::string& text) {
+    OutputFile out;
+    ASSERT_TRUE(out.Create(printedName)) << printedName;
+    out.Write(text);
+    out.Commit();
+}
+
+}  // namespace
+
+TEST(HostFiles, OpenResolvesCaseComponentByComponent) {
+    ScratchDir scratch;
+    std::filesystem::create_directories(scratch / "Src" / "lib");
+    WriteFile(scratch / "Src" / "lib" / "demo.asm", "lower");
+    EXPECT_EQ(ReadThrough(Name(scratch, "SRC/LIB/DEMO.ASM")), "lower");
+    EXPECT_EQ(ReadThrough(Name(scratch, "SRC\\LIB\\DEMO.ASM")), "lower");
+    EXPECT_EQ(ReadThrough(Name(scratch, "src/LIB/./Demo.Asm")), "lower");
+    EXPECT_EQ(ReadThrough(Name(scratch, "SRC/LIB/OTHER.ASM")), "<cannot open>");
+    // An exact match wins; otherwise the first match in byte order.
+    WriteFile(scratch / "Src" / "lib" / "DEMO.asm", "mixed");
+    EXPECT_EQ(ReadThrough(Name(scratch, "SRC/LIB/DEMO.ASM")), "mixed");
+    WriteFile(scratch / "Src" / "lib" / "DEMO.ASM", "upper");
+    EXPECT_EQ(ReadThrough(Name(scratch, "SRC/LIB/DEMO.ASM")), "upper");
+    EXPECT_EQ(ReadThrough(Name(scratch, "SRC/LIB/demo.ASM")), "upper");
+    // A directory cannot be opened as a file.
+    EXPECT_EQ(ReadThrough(Name(scratch, "SRC")), "<cannot open>");
+}
+
+TEST(HostFiles, CreateReplacesAFileOfAnotherCase) {
+    ScratchDir scratch;
+    std::filesystem::create_directory(scratch / "out");
+    WriteThrough(Name(scratch, "OUT/DEMO.PRG"), "first");
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"out"});
+    EXPECT_EQ(ReadFile(scratch / "out" / "DEMO.PRG"), "first");
+    std::filesystem::rename(scratch / "out" / "DEMO.PRG", scratch / "out" / "demo.prg");
+    WriteThrough(Name(scratch, "OUT\\DEMO.PRG"), "second");
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch / "out"))
+        entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"demo.prg"});
+    EXPECT_EQ(ReadFile(scratch / "out" / "demo.prg"), "second");
+}
+
+TEST(HostFiles, CreateRefusesWhatCannotBeAFile) {
+    ScratchDir scratch;
+    std::filesystem::create_directory(scratch / "Folder.prg");
+    OutputFile out;
+    EXPECT_FALSE(out.Create(Name(scratch, "FOLDER.PRG")));
+    EXPECT_FALSE(out.Create(Name(scratch, "MISSING/OUT.PRG")));
+    WriteFile(scratch / "source.asm", "source");
+    EXPECT_EQ(ReadThrough(Name(scratch, "SOURCE.ASM")), "source");
+    EXPECT_FALSE(out.Create(Name(scratch, "SOURCE.ASM")));  // an input of this run
+    EXPECT_EQ(ReadFile(scratch / "source.asm"), "source");
+    EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"Folder.prg", "source.asm"}));
+}
+
+TEST(HostFiles, LinksAreFollowedAndDevicesWrittenInPlace) {
+    ScratchDir scratch;
+    std::filesystem::create_directory(scratch / "real");
+    WriteFile(scratch / "real" / "target.prg", "old");
+    std::filesystem::create_symlink("real/target.prg", scratch / "LINK.PRG");
+    WriteThrough(Name(scratch, "LINK.PRG"), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch / "LINK.PRG"));
+    EXPECT_EQ(ReadFile(scratch / "real" / "target.prg"), "new");
+
+    std::filesystem::create_symlink("real/fresh.prg", scratch / "DANGLING.PRG");
+    WriteThrough(Name(scratch, "DANGLING.PRG"), "created");
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch / "DANGLING.PRG"));
+    EXPECT_EQ(ReadFile(scratch / "real" / "fresh.prg"), "created");
+
+    WriteThrough("/dev/null", "discarded");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    std::vector<std::string> real;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch / "real"))
+        real.push_back(entry.path().filename().string());
+    std::sort(real.begin(), real.end());
+    EXPECT_EQ(real, (std::vector<std::string>{"fresh.prg", "target.prg"}));
+}
+
+TEST(HostFiles, UncommittedOutputLeavesNothing) {
+    ScratchDir scratch;
+    WriteFile(scratch / "KEEP.TXT", "old");
+    {
+        OutputFile out;
+        ASSERT_TRUE(out.Create(Name(scratch, "KEEP.TXT")));
+        out.WriteLine("partial");
+    }
+    EXPECT_EQ(ReadFile(scratch / "KEEP.TXT"), "old");
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"KEEP.TXT"});
+}
+
+TEST(HostFiles, WriteLineEndsWithCrLfAndKeepsBytes) {
+    ScratchDir scratch;
+    OutputFile out;
+    ASSERT_TRUE(out.Create(Name(scratch, "TEXT.TXT")));
+    out.WriteLine("a\xB3z");
+    out.WriteLine("");
+    out.Commit();
+    EXPECT_EQ(ReadFile(scratch / "TEXT.TXT"), "a\xB3z\r\n\r\n");
+}
+
+TEST(HostFilesDeathTest, WriteFailureEndsWithExitCode74AndKeepsTheOldFile) {
+    ScratchDir scratch;
+    WriteFile(scratch / "BIG.PRG", "previous contents");
+    const std::string name = Name(scratch, "BIG.PRG");
+    auto writeUnderLimit = [&name] {
+        StartHostProgram();
+        rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        OutputFile out;
+        if (!out.Create(name)) std::_Exit(3);
+        out.Write(std::string(200000, 'x'));
+        out.Commit();
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(writeUnderLimit(),
+        ::testing::ExitedWithCode(ExitInputOutputFailed), "");
+    EXPECT_EQ(ReadFile(scratch / "BIG.PRG"), "previous contents");
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"BIG.PRG"});
+}
+
+TEST(HostFiles, TextLineEnds) {
+    struct Case {
+        std::string Text;
+        std::vector<std::string> Lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"one", {"one"}},
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\rtwo\nthree", {"one", "two", "three"}},
+        {"one\n\rtwo", {"one", "", "two"}},
+        {"\r\n\r\n", {"", ""}},
+        {"one\r\ntwo\x1A" "three\r\n", {"one", "two"}},
+        {std::string("nul\0byte\n", 9), {std::string("nul\0byte", 8)}},
+    };
+    for (const auto& c : cases) {
+        auto lines = SplitTextLines(c.Text);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), c.Lines);
+    }
+}
+
+TEST(HostFiles, AbsolutePathArguments) {
+    EXPECT_TRUE(IsHostPathArgument("/home/me/src/demo.asm"));
+    EXPECT_TRUE(IsHostPathArgument("/tmp/"));
+    EXPECT_FALSE(IsHostPathArgument("/S"));
+    EXPECT_FALSE(IsHostPathArgument("/$1000-2000"));
+    EXPECT_FALSE(IsHostPathArgument("/"));
+    EXPECT_FALSE(IsHostPathArgument("demo/x"));
+    EXPECT_FALSE(IsHostPathArgument(""));
+}
+
+TEST(HostFiles, NonRootRunsCannotWriteIntoReadOnlyFolders) {
+    if (!test_support::NonRootUserAvailable()) GTEST_SKIP() << "no user without root's rights to run as";
+    ScratchDir scratch;
+    test_support::OpenToAllUsers(scratch.Path(), false);
+    auto run = test_support::RunProgram("/bin/sh", {"-c", "touch probe 2>/dev/null; id -u"}, scratch.Path(), 0, true);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_NE(run.Output, "0\n");
+    EXPECT_TRUE(scratch.Entries().empty());
+}

@@ -1,0 +1,174 @@
+#include "disassembler/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+DisassemblerSettings Parsed(const std::vector<std::string>& arguments, bool& accepted) {
+    DisassemblerSettings settings;
+    accepted = ParseCommandLine(arguments, settings);
+    return settings;
+}
+
+TEST(DormikOptions, UnacceptableCommandLinesAskForUsage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"/R", "/X"},
+        {"a", "b", "c"},
+        {"game", "/"},
+        {"game", "/E"},
+        {"game", "/E="},
+        {"game", "/E=0"},
+        {"game", "/E=000"},
+        {"game", "/E=x"},
+        {"game", "/E=+1"},
+        {"game", "/E=-1"},
+        {"game", "/E= 1"},
+        {"game", "/E=1 "},
+        {"game", "/E=65536"},
+        {"game", "/E=99999999999999999999"},
+        {"game", "/$"},
+        {"game", "/$-2000"},
+        {"game", "/$12345"},
+        {"game", "/$12G4"},
+        {"game", "/$1000-2000-3000"},
+        {"game", "/$1000-12345"},
+        {"game", "/-$"},
+        {"game", "/-$G"},
+        {"game", "/-$12345"},
+        {"game", "/Q"},
+        {"game", "/BQ"},
+        {"game", "/E1"},
+        {"game", "/1"},
+        {"game", "/-"},
+        {"game", "/I$"},
+    };
+    for (const auto& arguments : cases) {
+        bool accepted = true;
+        Parsed(arguments, accepted);
+        std::string shown;
+        for (const auto& argument : arguments) shown += "[" + argument + "]";
+        EXPECT_FALSE(accepted) << shown;
+    }
+}
+
+TEST(DormikOptions, AddressRangeForms) {
+    struct Case {
+        std::string Option;
+        bool StartGiven;
+        unsigned Start;
+        bool EndGiven;
+        unsigned End;
+    };
+    const std::vector<Case> cases = {
+        {"/$1000", true, 0x1000, false, 0},
+        {"/$1000-", true, 0x1000, false, 0},
+        {"/$1000-2000", true, 0x1000, true, 0x2000},
+        {"/$c0a-FfFf", true, 0x0C0A, true, 0xFFFF},
+        {"/$0-0", true, 0, true, 0},
+        {"/-$d020", false, 0, true, 0xD020},
+    };
+    for (const auto& c : cases) {
+        bool accepted = false;
+        DisassemblerSettings settings = Parsed({"game", c.Option}, accepted);
+        ASSERT_TRUE(accepted) << c.Option;
+        EXPECT_EQ(settings.StartGiven, c.StartGiven) << c.Option;
+        EXPECT_EQ(settings.EndGiven, c.EndGiven) << c.Option;
+        if (c.StartGiven) {
+            EXPECT_EQ(settings.RequestedStart, c.Start) << c.Option;
+        }
+        if (c.EndGiven) {
+            EXPECT_EQ(settings.RequestedEnd, c.End) << c.Option;
+        }
+    }
+}
+
+TEST(DormikOptions, LettersEntriesAndRepeats) {
+    bool accepted = false;
+    DisassemblerSettings settings =
+        Parsed({"/bl", "game", "/$1000-2000", "/E=7", "/$3000", "/e=00065535", "/sRxaI"}, accepted);
+    ASSERT_TRUE(accepted);
+    EXPECT_TRUE(settings.StopAtBrk && settings.StopAtInvalid && settings.SkipInvalid);
+    EXPECT_TRUE(settings.AssemblySource && settings.HexDump && settings.AsciiDump && settings.InfoOnly);
+    EXPECT_EQ(settings.RequestedStart, 0x3000);  // the later start replaces the earlier
+    EXPECT_EQ(settings.RequestedEnd, 0x2000);    // the end stays from the first option
+    EXPECT_EQ(settings.EntryNumber, 65535);
+    EXPECT_EQ(settings.CommentPrefix, "; ");
+
+    settings = Parsed({"game"}, accepted);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(settings.EntryNumber, 1);
+    EXPECT_FALSE(settings.InfoOnly || settings.AssemblySource || settings.HexDump || settings.AsciiDump ||
+                 settings.StopAtBrk || settings.StopAtInvalid || settings.SkipInvalid || settings.StartGiven ||
+                 settings.EndGiven);
+    EXPECT_EQ(settings.CommentPrefix, "");
+}
+
+TEST(DormikOptions, FileNamesAreCompleted) {
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::string Input, Output;
+        bool T64;
+    };
+    const std::vector<Case> cases = {
+        {{"game"}, "GAME.PRG", "GAME.DIS", false},
+        {{"game.t64"}, "GAME.T64", "GAME.DIS", true},
+        {{"game.t64x"}, "GAME.T64X", "GAME.DIS", true},
+        {{"game.p00", "out"}, "GAME.P00", "OUT.DIS", false},
+        {{"sub\\LongerName.prg", "out.txt"}, "SUB\\LONGERNAME.PRG", "OUT.TXT", false},
+        {{"sub/longername"}, "SUB/LONGERNA.PRG", "SUB/LONGERNA.DIS", false},
+        {{"/tmp/x/game.t64", "/E=2"}, "/TMP/X/GAME.T64", "/TMP/X/GAME.DIS", true},
+        {{"game.", "out."}, "GAME.", "OUT.", false},
+        {{""}, ".PRG", ".DIS", false},
+    };
+    for (const auto& c : cases) {
+        bool accepted = false;
+        DisassemblerSettings settings = Parsed(c.Arguments, accepted);
+        ASSERT_TRUE(accepted) << c.Input;
+        EXPECT_EQ(settings.InputFileName, c.Input);
+        EXPECT_EQ(settings.OutputFileName, c.Output);
+        EXPECT_EQ(settings.InputIsT64, c.T64) << c.Input;
+    }
+}
+
+TEST(DormikOptions, AbsolutePathIsAFileNameNotAnOption) {
+    bool accepted = false;
+    DisassemblerSettings settings = Parsed({"/home/me/game", "/x/y.dis"}, accepted);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(settings.InputFileName, "/HOME/ME/GAME.PRG");
+    EXPECT_EQ(settings.OutputFileName, "/X/Y.DIS");
+    EXPECT_FALSE(settings.HexDump);
+}
+
+// Random option texts over the characters that matter, checked against the option
+// grammar written as regular expressions.
+TEST(DormikOptions, RandomOptionTextsFollowTheGrammar) {
+    const std::regex range(R"(/\$[0-9A-Fa-f]{1,4}(-([0-9A-Fa-f]{1,4})?)?)");
+    const std::regex end(R"(/-\$[0-9A-Fa-f]{1,4})");
+    const std::regex entry(R"(/[Ee]=0*([0-9]{1,5}))");
+    const std::regex letters(R"(/[ISBLRXAisblrxa]+)");
+    const std::string alphabet = "/$-=Ee0159aFfGgIiSBLRXAq ";
+    std::uint32_t seed = 7;
+    for (int round = 0; round < 20000; ++round) {
+        std::string option = "/";
+        seed = seed * 1664525u + 1013904223u;
+        std::size_t length = (seed >> 16) % 9;
+        for (std::size_t i = 0; i < length; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            option += alphabet[(seed >> 16) % alphabet.size()];
+        }
+        std::smatch match;
+        bool expected = std::regex_match(option, range) || std::regex_match(option, end) ||
+                        std::regex_match(option, letters);
+        if (std::regex_match(option, match, entry)) {
+            long value = std::stol(match[1].str());
+            expected = value >= 1 && value <= 65535;
+        }
+        DisassemblerSettings settings;
+        EXPECT_EQ(ParseOption(option, settings), expected) << "[" << option << "]";
+    }
+}
+
+}  // namespace
