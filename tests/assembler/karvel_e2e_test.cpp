@@ -257,6 +257,30 @@ TEST(KarvelTest, BadInputGetsItsErrorAndNothingElse) {
     }
 }
 
+TEST(KarvelTest, UnreadableSourceAndIncludeCannotBeOpened) {
+    if (!test_support::NonRootUserAvailable()) GTEST_SKIP() << "no user without root's rights";
+    Karvel k;
+    test_support::OpenToAllUsers(k.Dir.Path(), true);
+    k.Source("LOCKED.ASM", " NOP\r\n");
+    k.Source("MAIN.ASM", " .INCLUDE LOCKED\r\n");
+    std::filesystem::permissions(k.Dir / "LOCKED.ASM", std::filesystem::perms::none);
+    std::filesystem::permissions(k.Dir / "MAIN.ASM", std::filesystem::perms::all);
+    EXPECT_EQ(RunProgram(test_support::KarvelPath, {"locked"}, k.Dir.Path(), 0, true).ExitCode, 11);
+    EXPECT_EQ(RunProgram(test_support::KarvelPath, {"main"}, k.Dir.Path(), 0, true).ExitCode, 22);
+}
+
+TEST(KarvelTest, WriteFailuresEndTheRun) {
+    Karvel k;
+    std::string source = " *=$1000\r\n";
+    for (int i = 0; i < 2000; ++i) source += " .BYTE 1,2,3,4,5,6,7,8\r\n";
+    k.Source("BIG.ASM", source);
+    EXPECT_EQ(k.Run({"big"}, 4096).ExitCode, 74);
+    EXPECT_FALSE(FileExists(k.Dir / "BIG.PRG"));
+    EXPECT_EQ(k.Run({"big", "/L"}, 32768).ExitCode, 74);
+    EXPECT_FALSE(FileExists(k.Dir / "BIG.REP"));
+    EXPECT_EQ(k.Dir.Entries(), (std::vector<std::string>{"BIG.ASM"}));
+}
+
 TEST(KarvelTest, DirectoryAsSourceCannotBeOpened) {
     Karvel k;
     std::filesystem::create_directory(k.Dir / "DIR.ASM");
