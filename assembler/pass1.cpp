@@ -1,6 +1,7 @@
 #include "assembler/pass1.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "assembler/errors.h"
@@ -94,14 +95,17 @@ void OptionsDirective(SourceUnit& unit) {
 }
 
 void IncludePass1(SourceUnit& unit) {
-    const std::string full = FullFileName(unit.WorkLine, ".ASM");
+    const std::string* full = unit.Run().FullSourceName(unit.WorkLine);
     for (SourceUnit* ancestor = &unit; ancestor != nullptr; ancestor = ancestor->Parent) {
         if (ancestor->FullName() == full) {
             unit.ErrorCode = EndlessIncludeLoop;
             return;
         }
     }
-    SourceUnit child(DefaultExtension(unit.WorkLine, ".ASM"), unit.Image, &unit, unit.Options);
+    // On the heap: deep chains of includes nest these calls.
+    const auto included = std::make_unique<SourceUnit>(DefaultExtension(unit.WorkLine, ".ASM"), unit.Image, &unit,
+                                                       unit.Options);
+    SourceUnit& child = *included;
     RunPass1(child);
     if (child.ErrorCode != 0) {
         unit.PropagateIncludeError(child);

@@ -1,6 +1,7 @@
 #include "assembler/pass2.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "assembler/driver.h"
 #include "assembler/errors.h"
@@ -64,7 +65,9 @@ void DataPass2(SourceUnit& unit, bool words) {
 void IncludePass2(SourceUnit& unit) {
     WriteCompilingListLine(unit);
     unit.IncludeOnLine = true;
-    SourceUnit child(DefaultExtension(unit.WorkLine, ".ASM"), unit.Image, &unit, unit.Options);
+    const auto included = std::make_unique<SourceUnit>(DefaultExtension(unit.WorkLine, ".ASM"), unit.Image, &unit,
+                                                       unit.Options);
+    SourceUnit& child = *included;
     child.FileSequence = unit.FileSequence;
     AssembleUnit(child);
     if (child.ErrorCode != 0) {

@@ -249,8 +249,17 @@ void SourceUnit::RecordEmitted(std::uint16_t next, bool isCode) {
     NextPC = next;
 }
 
-const std::string& SourceUnit::FullName() {
-    if (fullName_.empty()) fullName_ = FullFileName(FileName, ".ASM");
+const std::string* SharedRunState::FullSourceName(const std::string& name) {
+    auto known = FullNames.find(name);
+    if (known == FullNames.end()) {
+        const std::string* full = &*DistinctFullNames.insert(FullFileName(name, ".ASM")).first;
+        known = FullNames.emplace(name, full).first;
+    }
+    return known->second;
+}
+
+const std::string* SourceUnit::FullName() {
+    if (fullName_ == nullptr) fullName_ = run_->FullSourceName(FileName);
     return fullName_;
 }
 

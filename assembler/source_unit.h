@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "assembler/options.h"
@@ -41,6 +42,12 @@ private:
 struct SharedRunState {
     SourceCache Sources;
     OutputFile Report;  // open from the report head to the end of the main unit
+    std::unordered_set<std::string> DistinctFullNames;
+    std::unordered_map<std::string, const std::string*> FullNames;
+
+    // FullFileName(name, ".ASM"), worked out once per name and run; equal full names
+    // give the same pointer.
+    const std::string* FullSourceName(const std::string& name);
 };
 
 struct Token {
@@ -115,7 +122,7 @@ public:
     void RecordEmitted(std::uint16_t next, bool isCode);
 
     // The host's full path of the file, as include loops are told by.
-    const std::string& FullName();
+    const std::string* FullName();
     SharedRunState& Run() { return *run_; }
 
 private:
@@ -125,7 +132,7 @@ private:
     SourceText* text_ = nullptr;
     std::size_t nextLine_ = 0;
     bool open_ = false;
-    std::string fullName_;
+    const std::string* fullName_ = nullptr;
 };
 
 void RunPass1(SourceUnit& unit);
