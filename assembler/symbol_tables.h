@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +21,13 @@ struct SymbolName {
 
     static SymbolName From(std::string_view name);
     std::string_view View() const { return std::string_view(Text.data(), Length); }
-    bool operator==(const SymbolName& other) const = default;
+    bool operator==(const SymbolName& other) const {
+        std::uint64_t a[2];
+        std::uint64_t b[2];
+        std::memcpy(a, Text.data(), sizeof a);
+        std::memcpy(b, other.Text.data(), sizeof b);
+        return Length == other.Length && a[0] == b[0] && a[1] == b[1];
+    }
 };
 
 struct SymbolNode {
