@@ -1,5 +1,7 @@
 #include "assembler/report.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "assembler/banner.h"
@@ -7,7 +9,7 @@
 #include "assembler/source_unit.h"
 #include "common/file_names.h"
 #include "common/hex_text.h"
-#include "common/instruction_text.h"
+#include "common/instruction_set.h"
 
 namespace {
 
@@ -55,10 +57,124 @@ void WriteSymbolTableSection(SourceUnit& unit, OutputFile& report) {
     }
 }
 
-std::string RightAligned(unsigned value, std::size_t width) {
-    std::string text = std::to_string(value);
-    if (text.size() < width) text.insert(0, width - text.size(), ' ');
-    return text;
+// Writes report text into a fixed buffer: the compiling list has a line per source
+// line, so its lines are put together without any allocation.
+class TextWriter {
+public:
+    explicit TextWriter(char* buffer) : start_(buffer), end_(buffer) {}
+    void Put(char character) { *end_++ = character; }
+    void Put(std::string_view text) {
+        std::memcpy(end_, text.data(), text.size());
+        end_ += text.size();
+    }
+    void Blanks(std::size_t count) {
+        std::memset(end_, ' ', count);
+        end_ += count;
+    }
+    void HexByte(unsigned value) {
+        Put(HexDigits[(value >> 4) & 0xF]);
+        Put(HexDigits[value & 0xF]);
+    }
+    void HexWord(unsigned value) {
+        HexByte((value >> 8) & 0xFF);
+        HexByte(value & 0xFF);
+    }
+    std::size_t Size() const { return static_cast<std::size_t>(end_ - start_); }
+    std::string_view Text() const { return std::string_view(start_, Size()); }
+
+private:
+    char* start_;
+    char* end_;
+};
+
+// Code column (at most 27) + padding + 5 digits + ")  " + a line of 255 + CR LF.
+constexpr std::size_t ListLineCapacity = 27 + CodeColumnWidth + 8 + 3 + 255 + 2;
+
+void WriteInstructionListing(TextWriter& text, const MemoryImage& image, std::uint16_t address) {
+    const std::uint8_t opcode = image[address];
+    const std::uint8_t low = image[static_cast<std::uint16_t>(address + 1)];
+    const std::uint8_t high = image[static_cast<std::uint16_t>(address + 2)];
+    const DecodedOpcode decoded = DecodeOpcode(opcode);
+    text.HexWord(address);
+    text.Blanks(2);
+    text.HexByte(opcode);
+    text.Put(' ');
+    if (decoded.Length == 1) {
+        text.Blanks(5);
+    } else {
+        text.HexByte(low);
+        if (decoded.Length == 2) {
+            text.Blanks(3);
+        } else {
+            text.Put(' ');
+            text.HexByte(high);
+        }
+    }
+    text.Blanks(2);
+    text.Put(decoded.Mnemonic == 0 ? std::string_view("???") : MnemonicText(decoded.Mnemonic));
+    const auto byteOperand = [&](std::string_view before, std::string_view after) {
+        text.Put(before);
+        text.HexByte(low);
+        text.Put(after);
+    };
+    const auto wordOperand = [&](std::string_view before, std::string_view after) {
+        text.Put(before);
+        text.HexByte(high);
+        text.HexByte(low);
+        text.Put(after);
+    };
+    switch (decoded.Mode) {
+        case Implied: break;
+        case Accumulator: text.Put(" A"); break;
+        case Immediate: byteOperand(" #$", ""); break;
+        case ZeroPage: byteOperand(" $", ""); break;
+        case ZeroPageX: byteOperand(" $", ",X"); break;
+        case ZeroPageY: byteOperand(" $", ",Y"); break;
+        case Absolute: wordOperand(" $", ""); break;
+        case AbsoluteX: wordOperand(" $", ",X"); break;
+        case AbsoluteY: wordOperand(" $", ",Y"); break;
+        case Relative:
+            text.Put(" $");
+            text.HexWord(static_cast<std::uint16_t>(address + 2 + static_cast<std::int8_t>(low)));
+            break;
+        case IndexedIndirect: byteOperand(" ($", ",X)"); break;
+        case IndirectIndexed: byteOperand(" ($", "),Y"); break;
+        case Indirect: wordOperand(" ($", ")"); break;
+    }
+}
+
+void WriteCodeColumn(TextWriter& column, const SourceUnit& unit) {
+    if (unit.CodeOnLine) {
+        WriteInstructionListing(column, unit.Image, unit.PC);
+        return;
+    }
+    if (unit.PC == unit.NextPC) return;
+    column.HexWord(unit.PC);
+    column.Put(' ');
+    if (!unit.DataOnLine) return;
+    const auto size = static_cast<std::uint16_t>(unit.NextPC - unit.PC);
+    const unsigned shown = std::min<unsigned>(2, static_cast<std::uint16_t>(size - 1)) + 1;
+    for (unsigned i = 0; i < shown; ++i) {
+        column.Put(' ');
+        column.HexByte(unit.Image[static_cast<std::uint16_t>(unit.PC + i)]);
+    }
+    if (size > 3) column.Put("...");
+}
+
+// After a code column of at most 27 characters: blanks up to column 32, the line
+// number right-aligned in 5 columns, ")  " and the line as read.
+void WriteListText(TextWriter& line, unsigned lineNumber, std::string_view rawLine) {
+    line.Blanks(line.Size() < CodeColumnWidth ? CodeColumnWidth - line.Size() : 1);
+    char digits[8];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + lineNumber % 10);
+        lineNumber /= 10;
+    } while (lineNumber != 0);
+    if (count < LineNumberWidth) line.Blanks(LineNumberWidth - count);
+    while (count > 0) line.Put(digits[--count]);
+    line.Put(")  ");
+    line.Put(rawLine.substr(0, MaxLineLength));
 }
 
 }  // namespace
@@ -69,18 +185,18 @@ std::string NestingPrefix(const SourceUnit& unit) {
     return prefix;
 }
 
+void AppendInstructionListing(std::string& text, const MemoryImage& image, std::uint16_t address) {
+    char buffer[ListLineCapacity];
+    TextWriter writer(buffer);
+    WriteInstructionListing(writer, image, address);
+    text += writer.Text();
+}
+
 std::string CodeColumn(const SourceUnit& unit) {
-    if (unit.CodeOnLine) return FormatInstructionListing(unit.Image, unit.PC).Text;
-    if (unit.PC == unit.NextPC) return "";
-    std::string column = HexWord(unit.PC) + " ";
-    if (unit.DataOnLine) {
-        const auto size = static_cast<std::uint16_t>(unit.NextPC - unit.PC);
-        const unsigned shown = std::min<unsigned>(2, static_cast<std::uint16_t>(size - 1)) + 1;
-        for (unsigned i = 0; i < shown; ++i)
-            column += " " + HexByte(unit.Image[static_cast<std::uint16_t>(unit.PC + i)]);
-        if (size > 3) column += "...";
-    }
-    return column;
+    char buffer[ListLineCapacity];
+    TextWriter writer(buffer);
+    WriteCodeColumn(writer, unit);
+    return std::string(writer.Text());
 }
 
 void WriteReportHead(SourceUnit& unit) {
@@ -128,16 +244,21 @@ void WriteCompilingListLine(SourceUnit& unit) {
     }
     if (unit.JumpOnLine) report->WriteLine("-- Jumping to line " + std::to_string(unit.LineNumber));
 
-    report->WriteLine(CompilingListText(CodeColumn(unit), unit.LineNumber, unit.RawLine));
+    char buffer[ListLineCapacity];
+    TextWriter line(buffer);
+    WriteCodeColumn(line, unit);
+    WriteListText(line, unit.LineNumber, unit.RawLine);
+    line.Put("\r\n");
+    report->Write(line.Text());
 }
 
 std::string CompilingListText(std::string codeColumn, unsigned lineNumber, std::string_view rawLine) {
-    std::string line = std::move(codeColumn);
-    line.append(line.size() < CodeColumnWidth ? CodeColumnWidth - line.size() : 1, ' ');
-    line += RightAligned(lineNumber, LineNumberWidth);
-    line += ")  ";
-    line += rawLine;
-    return line;
+    std::string buffer(codeColumn.size() + ListLineCapacity, '\0');
+    TextWriter line(buffer.data());
+    line.Put(codeColumn);
+    WriteListText(line, lineNumber, rawLine);
+    buffer.resize(line.Size());
+    return buffer;
 }
 
 void WriteSummarySection(SourceUnit& unit) {

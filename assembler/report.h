@@ -3,10 +3,12 @@
 // One stream for the whole run, opened for the main unit after its pass 1 and closed
 // at the end of the main unit's assembly; included units write into it while open.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 class SourceUnit;
+struct MemoryImage;
 
 // Creates the report of the main unit and writes its head and symbol table.
 void WriteReportHead(SourceUnit& unit);
@@ -19,6 +21,7 @@ void CloseReport(SourceUnit& unit);
 
 // The parts of a compiling-list line, for tests.
 std::string CodeColumn(const SourceUnit& unit);
+void AppendInstructionListing(std::string& text, const MemoryImage& image, std::uint16_t address);
 std::string NestingPrefix(const SourceUnit& unit);
 // The code column padded to 32 (at least one blank), the line number in 5 columns, the line.
 std::string CompilingListText(std::string codeColumn, unsigned lineNumber, std::string_view rawLine);

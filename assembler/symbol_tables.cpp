@@ -30,7 +30,12 @@ std::uint64_t HashOfNameAndScope(std::uint64_t nameHash, std::uint16_t scope) {
 }
 
 // Values below 256 print with 2 digits, all others with 4.
-std::string HexValue(std::uint16_t value) { return value < 256 ? HexByte(value) : HexWord(value); }
+// Appends the digits; returns how many were written.
+std::size_t AppendHexValue(std::string& text, std::uint16_t value) {
+    const std::size_t digits = value < 256 ? 2 : 4;
+    for (std::size_t shift = digits * 4; shift > 0; shift -= 4) text.push_back(HexDigits[(value >> (shift - 4)) & 0xF]);
+    return digits;
+}
 
 void PrintNone(const LineSink& sink, std::size_t indent) {
     sink(std::string(indent, ' ') + "<none>");
@@ -45,10 +50,19 @@ SymbolName SymbolName::From(std::string_view name) {
     return result;
 }
 
-std::string NameField(std::string_view name) {
+void AppendNameField(std::string& text, std::string_view name) {
     name = name.substr(0, SignificantNameLength);
-    if (name.size() <= 8) return std::string(10, ' ') + std::string(name) + std::string(9 - name.size(), ' ');
-    return std::string(18 - name.size(), ' ') + std::string(name) + " ";
+    if (name.size() <= 8) {
+        text.append(10, ' ').append(name).append(9 - name.size(), ' ');
+    } else {
+        text.append(18 - name.size(), ' ').append(name).push_back(' ');
+    }
+}
+
+std::string NameField(std::string_view name) {
+    std::string field;
+    AppendNameField(field, name);
+    return field;
 }
 
 void NodeIndex::Clear() {
@@ -187,8 +201,14 @@ bool SymbolTable::AddUse(std::string_view name) {
 
 void SymbolTable::PrintValueList(const LineSink& sink) const {
     if (First() == nullptr) return PrintNone(sink, 10);
-    for (const SymbolNode* node = First(); node != nullptr; node = Next(*node))
-        sink(NameField(node->Name.View()) + "= $" + HexValue(node->Value));
+    std::string line;
+    for (const SymbolNode* node = First(); node != nullptr; node = Next(*node)) {
+        line.clear();
+        AppendNameField(line, node->Name.View());
+        line += "= $";
+        AppendHexValue(line, node->Value);
+        sink(line);
+    }
 }
 
 void SymbolTable::PrintGroupedValueList(const LineSink& sink) const {
@@ -197,18 +217,20 @@ void SymbolTable::PrintGroupedValueList(const LineSink& sink) const {
     std::size_t width = 0;
     const SymbolNode* previous = nullptr;
     for (const SymbolNode* node = First(); node != nullptr; previous = node, node = Next(*node)) {
-        const std::string value = HexValue(node->Value);
         if (previous == nullptr || !(node->Name == previous->Name)) {
             if (previous != nullptr) sink(line);
-            line = NameField(node->Name.View()) + "= $" + value;
-            width = 22 + value.size();
+            line.clear();
+            AppendNameField(line, node->Name.View());
+            line += "= $";
+            width = 22 + AppendHexValue(line, node->Value);
         } else if (width <= 72) {
-            line += ", $" + value;
-            width += 3 + value.size();
+            line += ", $";
+            width += 3 + AppendHexValue(line, node->Value);
         } else {
             sink(line);
-            line = std::string(18, ' ') + "$" + value;
-            width = 22 + value.size();
+            line.assign(18, ' ');
+            line += '$';
+            width = 22 + AppendHexValue(line, node->Value);
         }
     }
     sink(line);
@@ -216,7 +238,12 @@ void SymbolTable::PrintGroupedValueList(const LineSink& sink) const {
 
 void SymbolTable::PrintNamesOnly(const LineSink& sink) const {
     if (First() == nullptr) return PrintNone(sink, 10);
-    for (const SymbolNode* node = First(); node != nullptr; node = Next(*node)) sink(NameField(node->Name.View()));
+    std::string line;
+    for (const SymbolNode* node = First(); node != nullptr; node = Next(*node)) {
+        line.clear();
+        AppendNameField(line, node->Name.View());
+        sink(line);
+    }
 }
 
 void SymbolTable::PrintFileList(const LineSink& sink, std::string_view suffix) const {

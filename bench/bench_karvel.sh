@@ -23,15 +23,19 @@ python3 "$GEN" gotoloop 10000 > loop10k.asm
 have() { command -v "$1" > /dev/null 2>&1; }
 
 # Each argument is one command line; all are run RUNS times in turn and their
-# medians printed in order, one a line.
+# medians printed in order, one a line. The outputs of the previous run are removed
+# before each run, outside the timing: replacing a large file costs the file system
+# a flush of its own (ext4 does so on a rename over an existing file).
 measure() {
     python3 - "$RUNS" "$@" <<'PY'
-import statistics, subprocess, sys, time
+import glob, os, statistics, subprocess, sys, time
 runs = int(sys.argv[1])
 commands = sys.argv[2:]
 times = {c: [] for c in commands}
 for _ in range(runs):
     for c in commands:
+        for output in glob.glob("*.PRG") + glob.glob("*.REP") + glob.glob("*.prg"):
+            os.remove(output)
         start = time.perf_counter()
         subprocess.run(c, shell=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         times[c].append(time.perf_counter() - start)

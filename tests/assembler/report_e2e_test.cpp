@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "assembler/report.h"
+#include "common/instruction_text.h"
+#include "common/memory_image.h"
 #include "support/test_support.h"
 
 namespace {
@@ -153,6 +155,28 @@ TEST(CompilingListTest, CodeColumnIsPaddedToThirtyTwoButKeepsOneBlank) {
     EXPECT_EQ(CompilingListText("", 9, "; c"), std::string(32, ' ') + "    9)  ; c");
     EXPECT_EQ(CompilingListText(std::string(31, 'x'), 12345, "r"), std::string(31, 'x') + " 12345)  r");
     EXPECT_EQ(CompilingListText(std::string(40, 'x'), 1, ""), std::string(40, 'x') + "     1)  ");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CompilingListTest, InstructionColumnIsTheListingForm) {
+    MemoryImage image;
+    const std::uint16_t addresses[] = {0x0000, 0x1234, 0xC000, 0xFFFE, 0xFFFF};
+    const std::uint8_t operands[] = {0x00, 0x05, 0x7F, 0x80, 0xFB, 0xFF};
+    for (unsigned opcode = 0; opcode < 256; ++opcode) {
+        for (const std::uint16_t address : addresses) {
+            for (const std::uint8_t operand : operands) {
+                image[address] = static_cast<std::uint8_t>(opcode);
+                image[static_cast<std::uint16_t>(address + 1)] = operand;
+                image[static_cast<std::uint16_t>(address + 2)] = static_cast<std::uint8_t>(operand ^ 0x5A);
+                std::string text;
+                AppendInstructionListing(text, image, address);
+                ASSERT_EQ(text, FormatInstructionListing(image, address).Text) << opcode << " at " << address;
+            }
+        }
+    }
 }
 
 }  // namespace
