@@ -192,13 +192,6 @@ void AppendInstructionListing(std::string& text, const MemoryImage& image, std::
     text += writer.Text();
 }
 
-std::string CodeColumn(const SourceUnit& unit) {
-    char buffer[ListLineCapacity];
-    TextWriter writer(buffer);
-    WriteCodeColumn(writer, unit);
-    return std::string(writer.Text());
-}
-
 void WriteReportHead(SourceUnit& unit) {
     AssemblyOptions& options = unit.Options;
     if (unit.Parent != nullptr) return;
