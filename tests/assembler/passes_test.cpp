@@ -121,6 +121,7 @@ TEST(PassesTest, ErrorsOfPassOneWithTheirLines) {
         {" .GOTO NOWHERE\n NOP\n NOP\n", 5, 3},
         {" .IF 1 .GOTO NOWHERE\n NOP\n", 5, 2},
         {" *=1+\n", 4, 1},
+        {" .GOTO ABCDEFGHIJKLMNOPQ\n .LABEL ABCDEFGHIJKLMNOPZ\n", 5, 2},
         {" .INCBIN NOFILE.PRG\n", 18, 1},
     };
     for (const Case& c : cases) {
@@ -129,6 +130,15 @@ TEST(PassesTest, ErrorsOfPassOneWithTheirLines) {
         EXPECT_EQ(unit.ErrorCode, c.Error) << c.Source;
         EXPECT_EQ(unit.LineNumber, c.Line) << c.Source;
     }
+}
+
+TEST(PassesTest, LineNumbersWrapAt65536) {
+    Assembly a;
+    std::string source;
+    for (int i = 0; i < 65536; ++i) source += ";\n";
+    SourceUnit& unit = a.Assemble(source + "LOOP\n");
+    EXPECT_EQ(unit.ErrorCode, 9);
+    EXPECT_EQ(unit.LineNumber, 1);
 }
 
 TEST(PassesTest, AcceptedLineForms) {
