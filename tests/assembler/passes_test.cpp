@@ -251,6 +251,14 @@ TEST(PassesTest, IncludedFilesAssembleInPlaceAndShareTheirNames) {
     EXPECT_EQ(unit.SourceFiles->Count, 2);
 }
 
+TEST(PassesTest, NamesOfAnIncludedFileCannotBeDefinedAgainAfterIt) {
+    Assembly a;
+    const std::string inner = a.Write("DEFS.ASM", "K = 1\n");
+    SourceUnit& unit = a.Assemble(" .INCLUDE " + inner + "\nK = 2\n");
+    EXPECT_EQ(unit.ErrorCode, 8);
+    EXPECT_EQ(unit.LineNumber, 2);
+}
+
 TEST(PassesTest, IncludedFilesDoNotSeeTheIncludingFilesNames) {
     Assembly a;
     const std::string inner = a.Write("INNER.ASM", " LDA OUTER\n");
