@@ -168,7 +168,7 @@ void GotoPass1(SourceUnit& unit) {
 
 void IfPass1(SourceUnit& unit) {
     const std::size_t position = unit.WorkLine.find(".GOTO");
-    if (position == std::string::npos || position < 1) {
+    if (position == std::string::npos || position == 0) {
         unit.ErrorCode = InvalidParameter;
         return;
     }
