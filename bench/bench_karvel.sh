@@ -22,6 +22,10 @@ python3 "$GEN" gotoloop 10000 > loop10k.asm
 
 have() { command -v "$1" > /dev/null 2>&1; }
 
+for source in flat200k flat800k sym50k sym100k loop100 loop10k; do
+    "$KARVEL" "$source.asm" > /dev/null || { echo "KARVEL failed on $source.asm" >&2; exit 1; }
+done
+
 # Each argument is one command line; all are run RUNS times in turn and their
 # medians printed in order, one a line. The outputs of the previous run are removed
 # before each run, outside the timing: replacing a large file costs the file system
