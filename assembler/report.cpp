@@ -9,7 +9,7 @@
 #include "assembler/source_unit.h"
 #include "common/file_names.h"
 #include "common/hex_text.h"
-#include "common/instruction_set.h"
+#include "common/instruction_text.h"
 
 namespace {
 
@@ -88,64 +88,11 @@ private:
 };
 
 // Code column (at most 27) + padding + 5 digits + ")  " + a line of 255 + CR LF.
-constexpr std::size_t ListLineCapacity = 27 + CodeColumnWidth + 8 + 3 + 255 + 2;
-
-void WriteInstructionListing(TextWriter& text, const MemoryImage& image, std::uint16_t address) {
-    const std::uint8_t opcode = image[address];
-    const std::uint8_t low = image[static_cast<std::uint16_t>(address + 1)];
-    const std::uint8_t high = image[static_cast<std::uint16_t>(address + 2)];
-    const DecodedOpcode decoded = DecodeOpcode(opcode);
-    text.HexWord(address);
-    text.Blanks(2);
-    text.HexByte(opcode);
-    text.Put(' ');
-    if (decoded.Length == 1) {
-        text.Blanks(5);
-    } else {
-        text.HexByte(low);
-        if (decoded.Length == 2) {
-            text.Blanks(3);
-        } else {
-            text.Put(' ');
-            text.HexByte(high);
-        }
-    }
-    text.Blanks(2);
-    text.Put(decoded.Mnemonic == 0 ? std::string_view("???") : MnemonicText(decoded.Mnemonic));
-    const auto byteOperand = [&](std::string_view before, std::string_view after) {
-        text.Put(before);
-        text.HexByte(low);
-        text.Put(after);
-    };
-    const auto wordOperand = [&](std::string_view before, std::string_view after) {
-        text.Put(before);
-        text.HexByte(high);
-        text.HexByte(low);
-        text.Put(after);
-    };
-    switch (decoded.Mode) {
-        case Implied: break;
-        case Accumulator: text.Put(" A"); break;
-        case Immediate: byteOperand(" #$", ""); break;
-        case ZeroPage: byteOperand(" $", ""); break;
-        case ZeroPageX: byteOperand(" $", ",X"); break;
-        case ZeroPageY: byteOperand(" $", ",Y"); break;
-        case Absolute: wordOperand(" $", ""); break;
-        case AbsoluteX: wordOperand(" $", ",X"); break;
-        case AbsoluteY: wordOperand(" $", ",Y"); break;
-        case Relative:
-            text.Put(" $");
-            text.HexWord(static_cast<std::uint16_t>(address + 2 + static_cast<std::int8_t>(low)));
-            break;
-        case IndexedIndirect: byteOperand(" ($", ",X)"); break;
-        case IndirectIndexed: byteOperand(" ($", "),Y"); break;
-        case Indirect: wordOperand(" ($", ")"); break;
-    }
-}
+constexpr std::size_t ListLineCapacity = InstructionText::Capacity + CodeColumnWidth + 8 + 3 + 255 + 2;
 
 void WriteCodeColumn(TextWriter& column, const SourceUnit& unit) {
     if (unit.CodeOnLine) {
-        WriteInstructionListing(column, unit.Image, unit.PC);
+        column.Put(FormatInstructionListing(unit.Image, unit.PC).Text());
         return;
     }
     if (unit.PC == unit.NextPC) return;
@@ -183,13 +130,6 @@ std::string NestingPrefix(const SourceUnit& unit) {
     std::string prefix;
     for (const SourceUnit* outer = unit.Parent; outer != nullptr; outer = outer->Parent) prefix += '-';
     return prefix;
-}
-
-void AppendInstructionListing(std::string& text, const MemoryImage& image, std::uint16_t address) {
-    char buffer[ListLineCapacity];
-    TextWriter writer(buffer);
-    WriteInstructionListing(writer, image, address);
-    text += writer.Text();
 }
 
 void WriteReportHead(SourceUnit& unit) {

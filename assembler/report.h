@@ -21,8 +21,5 @@ void CloseReport(SourceUnit& unit);
 
 // One "-" for each enclosing unit.
 std::string NestingPrefix(const SourceUnit& unit);
-// The parts of a compiling-list line, for tests: the listing form of an instruction
-// (the text of FormatInstructionListing) and a whole line after its code column.
-void AppendInstructionListing(std::string& text, const MemoryImage& image, std::uint16_t address);
 // The code column padded to 32 (at least one blank), the line number in 5 columns, the line.
 std::string CompilingListText(std::string codeColumn, unsigned lineNumber, std::string_view rawLine);

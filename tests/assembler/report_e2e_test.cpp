@@ -159,24 +159,3 @@ TEST(CompilingListTest, CodeColumnIsPaddedToThirtyTwoButKeepsOneBlank) {
 
 }  // namespace
 
-namespace {
-
-TEST(CompilingListTest, InstructionColumnIsTheListingForm) {
-    MemoryImage image;
-    const std::uint16_t addresses[] = {0x0000, 0x1234, 0xC000, 0xFFFE, 0xFFFF};
-    const std::uint8_t operands[] = {0x00, 0x05, 0x7F, 0x80, 0xFB, 0xFF};
-    for (unsigned opcode = 0; opcode < 256; ++opcode) {
-        for (const std::uint16_t address : addresses) {
-            for (const std::uint8_t operand : operands) {
-                image[address] = static_cast<std::uint8_t>(opcode);
-                image[static_cast<std::uint16_t>(address + 1)] = operand;
-                image[static_cast<std::uint16_t>(address + 2)] = static_cast<std::uint8_t>(operand ^ 0x5A);
-                std::string text;
-                AppendInstructionListing(text, image, address);
-                ASSERT_EQ(text, FormatInstructionListing(image, address).Text) << opcode << " at " << address;
-            }
-        }
-    }
-}
-
-}  // namespace
