@@ -1,9 +1,14 @@
+#include <string>
+#include <vector>
+
 #include "assembler/banner.h"
+#include "assembler/driver.h"
 #include "common/host_files.h"
 
-int main() {
+int main(int argc, char** argv) {
     StartHostProgram();
     ConsoleLine(KarvelBanner);
     ConsoleLine("");
-    return FinishHostProgram(1);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    return FinishHostProgram(RunAssembler(arguments));
 }

@@ -1,7 +1,25 @@
 #include "common/instruction_text.h"
 
+#include <algorithm>
+
 #include "common/hex_text.h"
 #include "common/instruction_set.h"
+
+void InstructionText::Append(std::string_view text) {
+    const std::size_t count = std::min(text.size(), Capacity - size_);
+    std::copy_n(text.data(), count, characters_.data() + size_);
+    size_ = static_cast<std::uint8_t>(size_ + count);
+}
+
+void InstructionText::AppendHexByte(unsigned value) {
+    const char digits[2] = {HexDigits[(value >> 4) & 0xF], HexDigits[value & 0xF]};
+    Append(std::string_view(digits, 2));
+}
+
+void InstructionText::AppendHexWord(unsigned value) {
+    AppendHexByte(value >> 8);
+    AppendHexByte(value);
+}
 
 namespace {
 
@@ -18,49 +36,71 @@ Decoded Read(const MemoryImage& image, std::uint16_t address) {
 }
 
 // Mnemonic (or "???") and operand, shared by both forms.
-std::string MnemonicAndOperand(const Decoded& decoded, std::uint16_t address) {
-    std::string text = decoded.Instruction.Mnemonic == 0
-                           ? std::string("???")
-                           : std::string(MnemonicText(decoded.Instruction.Mnemonic));
-    const std::string low = HexByte(decoded.Low);
-    const std::string word = HexByte(decoded.High) + low;
+void AppendMnemonicAndOperand(InstructionText& text, const Decoded& decoded, std::uint16_t address) {
+    text.Append(decoded.Instruction.Mnemonic == 0 ? std::string_view("???")
+                                                  : MnemonicText(decoded.Instruction.Mnemonic));
+    const auto byteOperand = [&](std::string_view before, std::string_view after) {
+        text.Append(before);
+        text.AppendHexByte(decoded.Low);
+        text.Append(after);
+    };
+    const auto wordOperand = [&](std::string_view before, std::string_view after) {
+        text.Append(before);
+        text.AppendHexByte(decoded.High);
+        text.AppendHexByte(decoded.Low);
+        text.Append(after);
+    };
     switch (decoded.Instruction.Mode) {
         case Implied: break;
-        case Accumulator: text += " A"; break;
-        case Immediate: text += " #$" + low; break;
-        case ZeroPage: text += " $" + low; break;
-        case ZeroPageX: text += " $" + low + ",X"; break;
-        case ZeroPageY: text += " $" + low + ",Y"; break;
-        case Absolute: text += " $" + word; break;
-        case AbsoluteX: text += " $" + word + ",X"; break;
-        case AbsoluteY: text += " $" + word + ",Y"; break;
+        case Accumulator: text.Append(" A"); break;
+        case Immediate: byteOperand(" #$", ""); break;
+        case ZeroPage: byteOperand(" $", ""); break;
+        case ZeroPageX: byteOperand(" $", ",X"); break;
+        case ZeroPageY: byteOperand(" $", ",Y"); break;
+        case Absolute: wordOperand(" $", ""); break;
+        case AbsoluteX: wordOperand(" $", ",X"); break;
+        case AbsoluteY: wordOperand(" $", ",Y"); break;
         case Relative: {
-            auto displacement = static_cast<std::int8_t>(decoded.Low);
-            text += " $" + HexWord(static_cast<std::uint16_t>(address + 2 + displacement));
+            const auto displacement = static_cast<std::int8_t>(decoded.Low);
+            text.Append(" $");
+            text.AppendHexWord(static_cast<std::uint16_t>(address + 2 + displacement));
             break;
         }
-        case IndexedIndirect: text += " ($" + low + ",X)"; break;
-        case IndirectIndexed: text += " ($" + low + "),Y"; break;
-        case Indirect: text += " ($" + word + ")"; break;
+        case IndexedIndirect: byteOperand(" ($", ",X)"); break;
+        case IndirectIndexed: byteOperand(" ($", "),Y"); break;
+        case Indirect: wordOperand(" ($", ")"); break;
     }
-    return text;
+    text.SetLength(decoded.Instruction.Length);
 }
 
 }  // namespace
 
 InstructionText FormatInstructionListing(const MemoryImage& image, std::uint16_t address) {
-    Decoded decoded = Read(image, address);
-    std::string text = HexWord(address) + "  " + HexByte(decoded.Opcode) + " ";
+    const Decoded decoded = Read(image, address);
+    InstructionText text;
+    text.AppendHexWord(address);
+    text.Append("  ");
+    text.AppendHexByte(decoded.Opcode);
+    text.Append(" ");
     switch (decoded.Instruction.Length) {
-        case 1: text += "     "; break;
-        case 2: text += HexByte(decoded.Low) + "   "; break;
-        default: text += HexByte(decoded.Low) + " " + HexByte(decoded.High); break;
+        case 1: text.Append("     "); break;
+        case 2:
+            text.AppendHexByte(decoded.Low);
+            text.Append("   ");
+            break;
+        default:
+            text.AppendHexByte(decoded.Low);
+            text.Append(" ");
+            text.AppendHexByte(decoded.High);
+            break;
     }
-    text += "  " + MnemonicAndOperand(decoded, address);
-    return {text, decoded.Instruction.Length};
+    text.Append("  ");
+    AppendMnemonicAndOperand(text, decoded, address);
+    return text;
 }
 
 InstructionText FormatInstructionSource(const MemoryImage& image, std::uint16_t address) {
-    Decoded decoded = Read(image, address);
-    return {MnemonicAndOperand(decoded, address), decoded.Instruction.Length};
+    InstructionText text;
+    AppendMnemonicAndOperand(text, Read(image, address), address);
+    return text;
 }

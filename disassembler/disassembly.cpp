@@ -41,14 +41,14 @@ void Walk(const MemoryImage& image, const DisassemblerSettings& settings, LineSi
             } else if (settings.SkipInvalid) {
                 skipped = true;
             } else {
-                file.Line(FormatInstructionListing(image, at).Text);
+                file.Line(FormatInstructionListing(image, at).Text());
             }
         } else {
             if (skipped) {
                 file.Line("");
                 skipped = false;
             }
-            file.Line(listing ? FormatInstructionListing(image, at).Text : FormatInstructionSource(image, at).Text);
+            file.Line(listing ? FormatInstructionListing(image, at).Text() : FormatInstructionSource(image, at).Text());
             if (settings.StopAtBrk && opcode == BrkOpcode) {
                 screen.Line("BRK instruction reached at $" + HexWord(at));
                 return;

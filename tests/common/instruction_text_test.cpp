@@ -35,9 +35,9 @@ TEST(InstructionText, ListingAndSourceForms) {
             image[static_cast<std::uint16_t>(c.Address + i)] = c.Bytes[i];
         InstructionText listing = FormatInstructionListing(image, c.Address);
         InstructionText source = FormatInstructionSource(image, c.Address);
-        EXPECT_EQ(listing.Text, c.Listing);
-        EXPECT_EQ(source.Text, c.Source);
-        EXPECT_EQ(listing.Length, c.Length);
-        EXPECT_EQ(source.Length, c.Length);
+        EXPECT_EQ(listing.Text(), c.Listing);
+        EXPECT_EQ(source.Text(), c.Source);
+        EXPECT_EQ(listing.Length(), c.Length);
+        EXPECT_EQ(source.Length(), c.Length);
     }
 }

@@ -216,18 +216,18 @@ TEST(DormikSource, EverySourceLineReadsBackToItsOpcode) {
             image[address + 1] = low;
             image[address + 2] = high;
             InstructionText text = FormatInstructionSource(image, address);
-            ReadBack back = ReadSourceLine(text.Text);
-            ASSERT_TRUE(back.Ok) << text.Text;
-            EXPECT_EQ(back.Mnemonic, decoded.Mnemonic) << text.Text;
-            EXPECT_EQ(back.Mode, decoded.Mode) << text.Text;
-            EXPECT_EQ(FindOpcode(back.Mnemonic, back.Mode), std::optional<std::uint8_t>(opcode)) << text.Text;
-            EXPECT_EQ(text.Length, decoded.Length);
+            ReadBack back = ReadSourceLine(std::string(text.Text()));
+            ASSERT_TRUE(back.Ok) << text.Text();
+            EXPECT_EQ(back.Mnemonic, decoded.Mnemonic) << text.Text();
+            EXPECT_EQ(back.Mode, decoded.Mode) << text.Text();
+            EXPECT_EQ(FindOpcode(back.Mnemonic, back.Mode), std::optional<std::uint8_t>(opcode)) << text.Text();
+            EXPECT_EQ(text.Length(), decoded.Length);
             // The operand value gives the instruction's bytes back.
             unsigned expected = decoded.Length == 3 ? low + 256u * high : low;
             if (decoded.Mode == Relative)
                 expected = static_cast<std::uint16_t>(address + 2 + static_cast<std::int8_t>(low));
             if (decoded.Length > 1) {
-                EXPECT_EQ(back.Value, expected) << text.Text;
+                EXPECT_EQ(back.Value, expected) << text.Text();
             }
         }
     }

@@ -1,0 +1,214 @@
+#include "assembler/expression.h"
+
+#include "assembler/errors.h"
+#include "assembler/source_unit.h"
+#include "assembler/symbol_tables.h"
+#include "common/charsets.h"
+
+namespace {
+
+constexpr std::size_t MaxDecimalDigits = 5;
+constexpr std::size_t MaxHexDigits = 4;
+constexpr std::size_t MaxBinaryDigits = 16;
+
+bool IsDecimalDigit(char character) { return character >= '0' && character <= '9'; }
+
+int HexDigitValue(char character) {
+    if (IsDecimalDigit(character)) return character - '0';
+    if (character >= 'A' && character <= 'F') return character - 'A' + 10;
+    return -1;
+}
+
+std::uint16_t Shift(std::uint16_t value, std::uint16_t count, bool left) {
+    const unsigned places = count & 0xFF;
+    if (places >= 16) return 0;
+    return static_cast<std::uint16_t>(left ? value << places : value >> places);
+}
+
+class Evaluator {
+public:
+    Evaluator(std::string_view text, std::uint16_t location, bool symbolsAllowed, std::uint16_t scope,
+              SymbolContext& context)
+        : rest_(text), location_(location), symbolsAllowed_(symbolsAllowed), scope_(scope), context_(context) {}
+
+    std::uint16_t Expression() {
+        std::uint16_t value = Operand();
+        if (context_.ErrorCode == OperandExpected) context_.ErrorCode = ExpressionExpected;
+        while (!rest_.empty() && context_.ErrorCode == 0) {
+            const char op = rest_[0];
+            rest_.remove_prefix(1);
+            char second = 0;
+            if (!rest_.empty() && ((op == '<' && (rest_[0] == '<' || rest_[0] == '=' || rest_[0] == '>')) ||
+                                   (op == '>' && (rest_[0] == '>' || rest_[0] == '=')))) {
+                second = rest_[0];
+                rest_.remove_prefix(1);
+            }
+            const std::uint16_t right = Operand();
+            if (context_.ErrorCode != 0) break;
+            value = Apply(op, second, value, right);
+        }
+        return value;
+    }
+
+private:
+    void Fail(AssemblyError code) {
+        if (context_.ErrorCode == 0) context_.ErrorCode = code;
+    }
+
+    std::uint16_t Apply(char op, char second, std::uint16_t left, std::uint16_t right) {
+        switch (op) {
+            case '+': return static_cast<std::uint16_t>(left + right);
+            case '-': return static_cast<std::uint16_t>(left - right);
+            case '*': return static_cast<std::uint16_t>(static_cast<unsigned>(left) * right);
+            case '/':
+            case '%':
+                if (right == 0) {
+                    Fail(DivisionByZero);
+                    return 0;
+                }
+                return static_cast<std::uint16_t>(op == '/' ? left / right : left % right);
+            case '&': return left & right;
+            case '|': return left | right;
+            case '^': return left ^ right;
+            case '=': return left == right;
+            case '<':
+                if (second == '<') return Shift(left, right, true);
+                if (second == '=') return left <= right;
+                if (second == '>') return left != right;
+                return left < right;
+            case '>':
+                if (second == '>') return Shift(left, right, false);
+                if (second == '=') return left >= right;
+                return left > right;
+            default: Fail(ErrorInExpression); return 0;
+        }
+    }
+
+    std::uint16_t Operand() {
+        if (rest_.empty()) {
+            Fail(OperandExpected);
+            return 0;
+        }
+        const char prefix = rest_[0];
+        if (prefix == '-' || prefix == '<' || prefix == '>' || prefix == '~') {
+            rest_.remove_prefix(1);
+            const std::uint16_t value = Operand();
+            switch (prefix) {
+                case '-': return static_cast<std::uint16_t>(0 - value);
+                case '<': return value & 0xFF;
+                case '>': return value >> 8;
+                default: return static_cast<std::uint16_t>(~value);
+            }
+        }
+        return Primary();
+    }
+
+    std::uint16_t Primary() {
+        const char first = rest_[0];
+        if (IsDecimalDigit(first)) return Decimal();
+        if (first == '$') return Radix(16, MaxHexDigits);
+        if (first == '%') return Radix(2, MaxBinaryDigits);
+        if (first == '"' || first == '\'') return Character(first == '\'');
+        if (first == '*') {
+            rest_.remove_prefix(1);
+            return location_;
+        }
+        if (first == '(') return Parenthesised();
+        if (IsIdentifierStart(first)) return Name();
+        Fail(ErrorInExpression);
+        return 0;
+    }
+
+    std::uint16_t Decimal() {
+        std::uint32_t value = 0;
+        std::size_t length = 0;
+        while (length < rest_.size() && length < MaxDecimalDigits && IsDecimalDigit(rest_[length]))
+            value = value * 10 + static_cast<std::uint32_t>(rest_[length++] - '0');
+        rest_.remove_prefix(length);
+        if (value > 0xFFFF) Fail(ConstantTooLarge);
+        return static_cast<std::uint16_t>(value);
+    }
+
+    std::uint16_t Radix(unsigned base, std::size_t maxDigits) {
+        rest_.remove_prefix(1);
+        unsigned value = 0;
+        std::size_t length = 0;
+        while (length < rest_.size() && length < maxDigits) {
+            const int digit = HexDigitValue(rest_[length]);
+            if (digit < 0 || static_cast<unsigned>(digit) >= base) break;
+            value = value * base + static_cast<unsigned>(digit);
+            ++length;
+        }
+        if (length == 0) {
+            Fail(ErrorInExpression);
+            return 0;
+        }
+        rest_.remove_prefix(length);
+        return static_cast<std::uint16_t>(value);
+    }
+
+    std::uint16_t Character(bool petscii) {
+        const char quote = rest_[0];
+        if (rest_.size() < 3 || rest_[2] != quote) {
+            Fail(ErrorInExpression);
+            return 0;
+        }
+        const auto character = static_cast<std::uint8_t>(rest_[1]);
+        rest_.remove_prefix(3);
+        return petscii ? PcToPetscii(character) : character;
+    }
+
+    std::uint16_t Parenthesised() {
+        int depth = 1;
+        std::size_t i = 1;
+        for (; i < rest_.size() && depth != 0; ++i) {
+            if (rest_[i] == '(') ++depth;
+            if (rest_[i] == ')') --depth;
+        }
+        if (depth != 0) {
+            Fail(ClosingParenthesisExpected);
+            return 0;
+        }
+        const std::string_view inner = rest_.substr(1, i - 2);
+        rest_.remove_prefix(i);
+        return Evaluator(inner, location_, symbolsAllowed_, scope_, context_).Expression();
+    }
+
+    std::uint16_t Name() {
+        std::size_t length = 1;
+        while (length < rest_.size() && length < SignificantNameLength && IsIdentifierChar(rest_[length])) ++length;
+        const std::string_view name = rest_.substr(0, length);
+        rest_.remove_prefix(length);
+        if (!symbolsAllowed_) {
+            Fail(SymbolNotAllowed);
+            return 0;
+        }
+        const SymbolNode* node = nullptr;
+        if (name.front() == '_') {
+            node = context_.LocalLabels->Find(name, scope_);
+            if (node == nullptr) node = context_.LocalConstants->Find(name, scope_);
+        } else {
+            node = context_.GlobalLabels->Find(name, 0);
+            if (node == nullptr) node = context_.GlobalConstants->Find(name, 0);
+            if (node == nullptr) node = context_.GlobalVariables->Find(name, 0);
+        }
+        if (node == nullptr) {
+            Fail(UndefinedSymbol);
+            return 0;
+        }
+        return node->Value;
+    }
+
+    std::string_view rest_;
+    const std::uint16_t location_;
+    const bool symbolsAllowed_;
+    const std::uint16_t scope_;
+    SymbolContext& context_;
+};
+
+}  // namespace
+
+std::uint16_t Evaluate(std::string_view text, std::uint16_t location, bool symbolsAllowed, std::uint16_t scope,
+                       SymbolContext& context) {
+    return Evaluator(text, location, symbolsAllowed, scope, context).Expression();
+}

@@ -1,0 +1,110 @@
+#include "assembler/options.h"
+
+#include "common/file_names.h"
+#include "common/host_files.h"
+
+namespace {
+
+char UpperAscii(char character) {
+    return (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A') : character;
+}
+
+bool IsReportOption(std::string_view argument) {
+    return argument.size() >= 3 && UpperAscii(argument[1]) == 'R' && argument[2] == '=';
+}
+
+// An absolute host path such as /tmp/x.asm is a file name, not an option; /R=... stays
+// an option whatever follows it.
+bool IsOptionArgument(std::string_view argument) {
+    if (argument.empty()) return false;
+    if (argument.front() == '-') return true;
+    if (argument.front() != '/') return false;
+    return IsReportOption(argument) || !IsHostPathArgument(argument);
+}
+
+bool ParseOption(std::string_view argument, CommandLine& commandLine) {
+    if (argument.size() == 1) return false;
+    AssemblyOptions& options = commandLine.Options;
+    if (UpperAscii(argument[1]) == 'R') {
+        if (argument.size() <= 3 || argument[2] != '=') return false;
+        options.ReportName = LimitFileName(argument.substr(3));
+        return true;
+    }
+    for (char character : argument.substr(1)) {
+        switch (UpperAscii(character)) {
+            case 'S': options.WriteSymbolTable = true; break;
+            case 'L': options.WriteCompilingList = true; break;
+            case 'T': options.WriteSummary = true; break;
+            case '6': commandLine.ForceT64 = true; break;
+            case '0': commandLine.ForceP00 = true; break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void ApplyReportNameRule(AssemblyOptions& options) {
+    if (!options.ReportName.empty() && !options.WriteSymbolTable && !options.WriteCompilingList)
+        options.WriteSummary = true;
+}
+
+bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& commandLine) {
+    commandLine = CommandLine();
+    AssemblyOptions& options = commandLine.Options;
+    for (const std::string& argument : arguments) {
+        if (IsOptionArgument(argument)) {
+            if (!ParseOption(argument, commandLine)) return false;
+        } else if (commandLine.SourceName.empty()) {
+            commandLine.SourceName = LimitFileName(argument);
+        } else if (options.OutputName.empty()) {
+            options.OutputName = LimitFileName(argument);
+        } else {
+            return false;
+        }
+    }
+    if (commandLine.SourceName.empty()) return false;
+
+    commandLine.SourceName = DefaultExtension(commandLine.SourceName, ".ASM");
+    const FileNameParts sourceParts = SplitFileName(commandLine.SourceName);
+    if (options.OutputName.empty()) options.OutputName = sourceParts.Directory + sourceParts.Name;
+    if (commandLine.ForceT64) {
+        options.OutputName = DefaultExtension(options.OutputName, ".T64");
+        commandLine.ForceP00 = false;
+    } else if (commandLine.ForceP00) {
+        options.OutputName = DefaultExtension(options.OutputName, ".P00");
+    } else {
+        options.OutputName = DefaultExtension(options.OutputName, ".PRG");
+    }
+    const std::string outputExtension = SplitFileName(options.OutputName).Extension;
+    commandLine.OutputIsT64 = commandLine.ForceT64 || outputExtension == ".T64";
+    commandLine.OutputIsP00 = commandLine.ForceP00 || outputExtension == ".P00";
+
+    ApplyReportNameRule(options);
+    if (!options.WriteSymbolTable && !options.WriteCompilingList && !options.WriteSummary) return true;
+    if (options.ReportName.empty())
+        options.ReportName = sourceParts.Directory + sourceParts.Name + ".REP";
+    else
+        options.ReportName = DefaultExtension(options.ReportName, ".REP");
+    return true;
+}
+
+const std::vector<std::string>& UsageLines() {
+    static const std::vector<std::string> lines = {
+        "Usage:  KARVEL sourcefilename[.ASM] [outputfilename[.PRG]] [options]",
+        "",
+        "Options:",
+        " /S                        write symbol table to reportfile",
+        " /L                        write compiling list to reportfile",
+        " /T                        write summary to reportfile",
+        " /R=reportfilename[.REP]   define other name for reportfile",
+        " /6                        enforce T64 file format for outputfile",
+        " /0                        enforce P00 file format for outputfile",
+        "",
+        "Use the /6 option or .T64 as extension of output filename to save in T64 tape",
+        "file format. Or use the /0 option or .P00 as extension to save in P00 format.",
+        "Otherwise PRG file format will be used.",
+    };
+    return lines;
+}

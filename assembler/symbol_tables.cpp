@@ -1,0 +1,307 @@
+#include "assembler/symbol_tables.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/hex_text.h"
+
+namespace {
+
+std::uint64_t Mix(std::uint64_t value) {
+    value ^= value >> 31;
+    value *= 0xBF58476D1CE4E5B9ULL;
+    value ^= value >> 29;
+    value *= 0x94D049BB133111EBULL;
+    value ^= value >> 32;
+    return value;
+}
+
+std::uint64_t HashOfName(const SymbolName& name) {
+    std::uint64_t low;
+    std::uint64_t high;
+    std::memcpy(&low, name.Text.data(), 8);
+    std::memcpy(&high, name.Text.data() + 8, 8);
+    std::uint64_t hash = (low ^ (high * 0xC2B2AE3D27D4EB4FULL) ^ name.Length) * 0x9E3779B97F4A7C15ULL;
+    return hash ^ (hash >> 29);
+}
+
+std::uint64_t HashOfNameAndScope(std::uint64_t nameHash, std::uint16_t scope) {
+    return Mix(nameHash ^ (static_cast<std::uint64_t>(scope) + 1) * 0xC2B2AE3D27D4EB4FULL);
+}
+
+// Values below 256 print with 2 digits, all others with 4.
+// Appends the digits; returns how many were written.
+std::size_t AppendHexValue(std::string& text, std::uint16_t value) {
+    const std::size_t digits = value < 256 ? 2 : 4;
+    for (std::size_t shift = digits * 4; shift > 0; shift -= 4) text.push_back(HexDigits[(value >> (shift - 4)) & 0xF]);
+    return digits;
+}
+
+void PrintNone(const LineSink& sink, std::size_t indent) {
+    sink(std::string(indent, ' ') + "<none>");
+}
+
+}  // namespace
+
+SymbolName SymbolName::From(std::string_view name) {
+    SymbolName result;
+    result.Length = static_cast<std::uint8_t>(std::min(name.size(), SignificantNameLength));
+    std::memcpy(result.Text.data(), name.data(), result.Length);
+    return result;
+}
+
+void AppendNameField(std::string& text, std::string_view name) {
+    name = name.substr(0, SignificantNameLength);
+    if (name.size() <= 8) {
+        text.append(10, ' ').append(name).append(9 - name.size(), ' ');
+    } else {
+        text.append(18 - name.size(), ' ').append(name).push_back(' ');
+    }
+}
+
+std::string NameField(std::string_view name) {
+    std::string field;
+    AppendNameField(field, name);
+    return field;
+}
+
+void NodeIndex::Clear() {
+    slots_.clear();
+    used_ = 0;
+}
+
+void NodeIndex::Insert(std::uint64_t hash, std::int32_t node) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].Node >= 0) i = (i + 1) & mask;
+    slots_[i] = {static_cast<std::uint32_t>(hash), node};
+    ++used_;
+}
+
+void NodeIndex::Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{0, -1});
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.Node < 0) continue;
+        std::size_t i = slot.Hash & mask;
+        while (slots_[i].Node >= 0) i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+}
+
+std::int32_t SymbolTable::FirstOfName(const SymbolName& name, std::uint64_t nameHash) const {
+    return byName_.Find(nameHash, [&](std::int32_t node) { return nodes_[static_cast<std::size_t>(node)].Name == name; });
+}
+
+std::int32_t SymbolTable::Append(const SymbolName& name, std::uint16_t value, std::uint16_t scope,
+                                 std::uint64_t nameHash) {
+    const auto index = static_cast<std::int32_t>(nodes_.size());
+    nodes_.push_back({name, value, scope, -1});
+    if (last_ < 0)
+        first_ = index;
+    else
+        nodes_[static_cast<std::size_t>(last_)].Next = index;
+    last_ = index;
+    byName_.Insert(nameHash, index);
+    if (scopedNames_) byNameAndScope_.Insert(HashOfNameAndScope(nameHash, scope), index);
+    return index;
+}
+
+std::int32_t SymbolTable::InsertAfter(std::int32_t previous, const SymbolName& name, std::uint16_t value,
+                                      std::uint16_t scope) {
+    const auto index = static_cast<std::int32_t>(nodes_.size());
+    SymbolNode& before = nodes_[static_cast<std::size_t>(previous)];
+    const std::int32_t following = before.Next;
+    before.Next = index;
+    nodes_.push_back({name, value, scope, following});
+    if (last_ == previous) last_ = index;
+    byNameAndScope_.Insert(HashOfNameAndScope(HashOfName(name), scope), index);
+    return index;
+}
+
+const SymbolNode* SymbolTable::Find(std::string_view name, std::uint16_t scope) const {
+    if (nodes_.empty()) return nullptr;
+    const SymbolName key = SymbolName::From(name);
+    const std::uint64_t nameHash = HashOfName(key);
+    if (scopedNames_) {
+        return NodeAt(byNameAndScope_.Find(HashOfNameAndScope(nameHash, scope), [&](std::int32_t node) {
+            const SymbolNode& candidate = nodes_[static_cast<std::size_t>(node)];
+            return candidate.Name == key && candidate.Scope == scope;
+        }));
+    }
+    const SymbolNode* node = NodeAt(FirstOfName(key, nameHash));
+    return (node != nullptr && node->Scope == scope) ? node : nullptr;
+}
+
+void SymbolTable::Clear() {
+    nodes_.clear();
+    first_ = -1;
+    last_ = -1;
+    byName_.Clear();
+    byNameAndScope_.Clear();
+    Count = 0;
+}
+
+void SymbolTable::MergeInto(SymbolTable& target) const {
+    for (const SymbolNode* node = First(); node != nullptr; node = Next(*node))
+        target.Add(node->Name.View(), node->Value, node->Scope);
+}
+
+bool SymbolTable::AddUniqueName(std::string_view name, std::uint16_t value, std::uint16_t scope) {
+    const SymbolName key = SymbolName::From(name);
+    const std::uint64_t nameHash = HashOfName(key);
+    if (FirstOfName(key, nameHash) >= 0) return false;
+    Append(key, value, scope, nameHash);
+    ++Count;
+    return true;
+}
+
+bool SymbolTable::AddReplacingValue(std::string_view name, std::uint16_t value, std::uint16_t scope) {
+    const SymbolName key = SymbolName::From(name);
+    const std::uint64_t nameHash = HashOfName(key);
+    const std::int32_t existing = FirstOfName(key, nameHash);
+    if (existing >= 0) {
+        nodes_[static_cast<std::size_t>(existing)].Value = value;
+        return false;
+    }
+    Append(key, value, scope, nameHash);
+    ++Count;
+    return true;
+}
+
+bool SymbolTable::AddOncePerScope(std::string_view name, std::uint16_t value, std::uint16_t scope) {
+    if (Find(name, scope) != nullptr) return false;
+    const SymbolName key = SymbolName::From(name);
+    const std::uint64_t nameHash = HashOfName(key);
+    const std::int32_t firstOfName = FirstOfName(key, nameHash);
+    if (firstOfName >= 0) {
+        InsertAfter(firstOfName, key, value, scope);
+        return true;
+    }
+    Append(key, value, scope, nameHash);
+    ++Count;
+    return true;
+}
+
+bool SymbolTable::AddUse(std::string_view name) {
+    const SymbolName key = SymbolName::From(name);
+    const std::uint64_t nameHash = HashOfName(key);
+    const std::int32_t existing = FirstOfName(key, nameHash);
+    if (existing < 0) {
+        Append(key, 1, 0, nameHash);
+        ++Count;
+        return true;
+    }
+    std::uint16_t& arrivals = nodes_[static_cast<std::size_t>(existing)].Value;
+    ++arrivals;
+    return arrivals != 0xFFFF;
+}
+
+void SymbolTable::PrintValueList(const LineSink& sink) const {
+    if (First() == nullptr) return PrintNone(sink, 10);
+    std::string line;
+    for (const SymbolNode* node = First(); node != nullptr; node = Next(*node)) {
+        line.clear();
+        AppendNameField(line, node->Name.View());
+        line += "= $";
+        AppendHexValue(line, node->Value);
+        sink(line);
+    }
+}
+
+void SymbolTable::PrintGroupedValueList(const LineSink& sink) const {
+    if (First() == nullptr) return PrintNone(sink, 10);
+    std::string line;
+    std::size_t width = 0;
+    const SymbolNode* previous = nullptr;
+    for (const SymbolNode* node = First(); node != nullptr; previous = node, node = Next(*node)) {
+        if (previous == nullptr || !(node->Name == previous->Name)) {
+            if (previous != nullptr) sink(line);
+            line.clear();
+            AppendNameField(line, node->Name.View());
+            line += "= $";
+            width = 22 + AppendHexValue(line, node->Value);
+        } else if (width <= 72) {
+            line += ", $";
+            width += 3 + AppendHexValue(line, node->Value);
+        } else {
+            sink(line);
+            line.assign(18, ' ');
+            line += '$';
+            width = 22 + AppendHexValue(line, node->Value);
+        }
+    }
+    sink(line);
+}
+
+void SymbolTable::PrintNamesOnly(const LineSink& sink) const {
+    if (First() == nullptr) return PrintNone(sink, 10);
+    std::string line;
+    for (const SymbolNode* node = First(); node != nullptr; node = Next(*node)) {
+        line.clear();
+        AppendNameField(line, node->Name.View());
+        sink(line);
+    }
+}
+
+void SymbolTable::PrintFileList(const LineSink& sink, std::string_view suffix) const {
+    if (First() == nullptr) return PrintNone(sink, 4);
+    const SymbolNode* node = First();
+    while (node != nullptr) {
+        const SymbolNode* first = node;
+        unsigned times = 0;
+        while (node != nullptr && node->Name == first->Name) {
+            ++times;
+            node = Next(*node);
+        }
+        const std::string_view name = first->Name.View();
+        std::string line = "    " + std::string(name);
+        line.append(name.size() < 13 ? 14 - name.size() : 1, ' ');
+        line += "(" + std::to_string(first->Value) + std::string(suffix);
+        line += times >= 2 ? ", " + std::to_string(times) + " times)" : ")";
+        sink(line);
+    }
+}
+
+bool SymbolTable::Add(std::string_view name, std::uint16_t value, std::uint16_t scope) {
+    return AddUniqueName(name, value, scope);
+}
+
+void SymbolTable::Print(const LineSink& sink) const { PrintValueList(sink); }
+
+bool VariableTable::Add(std::string_view name, std::uint16_t value, std::uint16_t scope) {
+    return AddReplacingValue(name, value, scope);
+}
+
+bool LocalSymbolTable::Add(std::string_view name, std::uint16_t value, std::uint16_t scope) {
+    return AddOncePerScope(name, value, scope);
+}
+
+void LocalSymbolTable::Print(const LineSink& sink) const { PrintGroupedValueList(sink); }
+
+bool SourceLabelTable::Add(std::string_view name, std::uint16_t, std::uint16_t) { return AddUse(name); }
+
+void SourceLabelTable::Print(const LineSink& sink) const { PrintNamesOnly(sink); }
+
+bool SourceFileList::Add(std::string_view name, std::uint16_t value, std::uint16_t scope) {
+    return AddOncePerScope(name, value, scope);
+}
+
+void SourceFileList::Print(const LineSink& sink) const { PrintFileList(sink, " lines"); }
+
+bool BinaryFileList::Add(std::string_view name, std::uint16_t value, std::uint16_t scope) {
+    return AddOncePerScope(name, value, scope);
+}
+
+void BinaryFileList::Print(const LineSink& sink) const { PrintFileList(sink, " bytes"); }
+
+SymbolContext::SymbolContext()
+    : GlobalLabels(std::make_unique<SymbolTable>()),
+      GlobalConstants(std::make_unique<SymbolTable>()),
+      GlobalVariables(std::make_unique<VariableTable>()),
+      LocalLabels(std::make_unique<LocalSymbolTable>()),
+      LocalConstants(std::make_unique<LocalSymbolTable>()) {}
+
+SymbolContext::~SymbolContext() = default;

@@ -1,0 +1,175 @@
+#pragma once
+// The assembler's name tables: one list structure in insertion order, six kinds that
+// differ in how they add a name and how they print in the report. A hash index beside
+// the list keeps lookups fast; the list order is what the report and Find follow.
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Names are significant up to 16 characters.
+inline constexpr std::size_t SignificantNameLength = 16;
+
+struct SymbolName {
+    std::array<char, SignificantNameLength> Text{};
+    std::uint8_t Length = 0;
+
+    static SymbolName From(std::string_view name);
+    std::string_view View() const { return std::string_view(Text.data(), Length); }
+    bool operator==(const SymbolName& other) const {
+        std::uint64_t a[2];
+        std::uint64_t b[2];
+        std::memcpy(a, Text.data(), sizeof a);
+        std::memcpy(b, other.Text.data(), sizeof b);
+        return Length == other.Length && a[0] == b[0] && a[1] == b[1];
+    }
+};
+
+struct SymbolNode {
+    SymbolName Name;
+    std::uint16_t Value = 0;
+    std::uint16_t Scope = 0;
+    std::int32_t Next = -1;  // index of the following node, -1 at the end
+};
+
+// Receives the report lines that Print writes.
+using LineSink = std::function<void(std::string_view)>;
+
+// 19 characters: short names start in column 11, longer ones end in column 18.
+std::string NameField(std::string_view name);
+
+// Open-addressing index from a key hash to node numbers; the caller compares keys.
+class NodeIndex {
+public:
+    void Clear();
+    template <typename Matches>
+    std::int32_t Find(std::uint64_t hash, Matches matches) const {
+        if (slots_.empty()) return -1;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.Node < 0) return -1;
+            if (slot.Hash == static_cast<std::uint32_t>(hash) && matches(slot.Node)) return slot.Node;
+        }
+    }
+    void Insert(std::uint64_t hash, std::int32_t node);
+
+private:
+    struct Slot {
+        std::uint32_t Hash;
+        std::int32_t Node;
+    };
+    void Grow();
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+// The unique-name kind (GlobalLabels, GlobalConstants) and the structure all kinds share.
+class SymbolTable {
+public:
+    SymbolTable() = default;
+    SymbolTable(const SymbolTable&) = delete;
+    SymbolTable& operator=(const SymbolTable&) = delete;
+    virtual ~SymbolTable() = default;
+
+    virtual bool Add(std::string_view name, std::uint16_t value, std::uint16_t scope);
+    virtual void Print(const LineSink& sink) const;
+
+    const SymbolNode* Find(std::string_view name, std::uint16_t scope) const;
+    void Clear();
+    void MergeInto(SymbolTable& target) const;
+
+    const SymbolNode* First() const { return NodeAt(first_); }
+    const SymbolNode* Next(const SymbolNode& node) const { return NodeAt(node.Next); }
+
+    std::uint16_t Count = 0;  // names added; 16-bit like every counter
+
+protected:
+    explicit SymbolTable(bool scopedNames) : scopedNames_(scopedNames) {}
+
+    const SymbolNode* NodeAt(std::int32_t index) const {
+        return index < 0 ? nullptr : &nodes_[static_cast<std::size_t>(index)];
+    }
+    std::int32_t FirstOfName(const SymbolName& name, std::uint64_t nameHash) const;
+    std::int32_t Append(const SymbolName& name, std::uint16_t value, std::uint16_t scope,
+                        std::uint64_t nameHash);
+    std::int32_t InsertAfter(std::int32_t previous, const SymbolName& name, std::uint16_t value,
+                             std::uint16_t scope);
+
+    // The add rules and print styles the kinds choose from.
+    bool AddUniqueName(std::string_view name, std::uint16_t value, std::uint16_t scope);
+    bool AddReplacingValue(std::string_view name, std::uint16_t value, std::uint16_t scope);
+    bool AddOncePerScope(std::string_view name, std::uint16_t value, std::uint16_t scope);
+    bool AddUse(std::string_view name);
+    void PrintValueList(const LineSink& sink) const;
+    void PrintGroupedValueList(const LineSink& sink) const;
+    void PrintNamesOnly(const LineSink& sink) const;
+    void PrintFileList(const LineSink& sink, std::string_view suffix) const;
+
+    std::vector<SymbolNode> nodes_;
+
+private:
+    const bool scopedNames_ = false;  // several nodes of one name, one per scope
+    std::int32_t first_ = -1;
+    std::int32_t last_ = -1;
+    NodeIndex byName_;           // the first node of each name in list order
+    NodeIndex byNameAndScope_;   // the node of each name and scope (scoped kinds only)
+};
+
+// GlobalVariables: assigning an existing name replaces its value.
+class VariableTable : public SymbolTable {
+public:
+    bool Add(std::string_view name, std::uint16_t value, std::uint16_t scope) override;
+};
+
+// LocalLabels, LocalConstants: one node per name and scope, nodes of a name kept together.
+class LocalSymbolTable : public SymbolTable {
+public:
+    LocalSymbolTable() : SymbolTable(true) {}
+    bool Add(std::string_view name, std::uint16_t value, std::uint16_t scope) override;
+    void Print(const LineSink& sink) const override;
+};
+
+// SourceLabels: each add counts one arrival; refused when the counter reaches 65535.
+class SourceLabelTable : public SymbolTable {
+public:
+    bool Add(std::string_view name, std::uint16_t value, std::uint16_t scope) override;
+    void Print(const LineSink& sink) const override;
+};
+
+// SourceFiles: name, lines handled, file sequence number as scope.
+class SourceFileList : public SymbolTable {
+public:
+    SourceFileList() : SymbolTable(true) {}
+    bool Add(std::string_view name, std::uint16_t value, std::uint16_t scope) override;
+    void Print(const LineSink& sink) const override;
+};
+
+// BinaryFiles: name, size in bytes, file sequence number as scope.
+class BinaryFileList : public SymbolTable {
+public:
+    BinaryFileList() : SymbolTable(true) {}
+    bool Add(std::string_view name, std::uint16_t value, std::uint16_t scope) override;
+    void Print(const LineSink& sink) const override;
+};
+
+// What the expression evaluator works on: the five name tables and the error code.
+class SymbolContext {
+public:
+    SymbolContext();
+    SymbolContext(const SymbolContext&) = delete;
+    SymbolContext& operator=(const SymbolContext&) = delete;
+    virtual ~SymbolContext();
+
+    std::unique_ptr<SymbolTable> GlobalLabels;
+    std::unique_ptr<SymbolTable> GlobalConstants;
+    std::unique_ptr<VariableTable> GlobalVariables;
+    std::unique_ptr<LocalSymbolTable> LocalLabels;
+    std::unique_ptr<LocalSymbolTable> LocalConstants;
+    std::uint8_t ErrorCode = 0;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// Helpers for the assembler's unit tests: a source unit over a text, built in a
+// scratch folder, with the image it writes into.
+
+#include <memory>
+#include <string>
+
+#include "assembler/driver.h"
+#include "assembler/source_unit.h"
+#include "support/test_support.h"
+
+namespace assembler_test {
+
+struct Assembly {
+    test_support::ScratchDir Dir;
+    std::unique_ptr<MemoryImage> Image = std::make_unique<MemoryImage>();
+    std::unique_ptr<SourceUnit> Unit;
+
+    // Writes the file (LF line ends unless the text has its own) and returns its full name.
+    std::string Write(const std::string& name, const std::string& text) {
+        test_support::WriteFile(Dir / name, text);
+        return (Dir / name).string();
+    }
+    SourceUnit& Open(const std::string& name, const std::string& text, AssemblyOptions options = {}) {
+        Unit = std::make_unique<SourceUnit>(Write(name, text), *Image, nullptr, options);
+        return *Unit;
+    }
+    // Both passes over the text as the main file.
+    SourceUnit& Assemble(const std::string& text, AssemblyOptions options = {}) {
+        Open("MAIN.ASM", text, options);
+        AssembleUnit(*Unit);
+        return *Unit;
+    }
+    std::string Bytes(unsigned from, unsigned count) const {
+        std::string text;
+        for (unsigned i = 0; i < count; ++i) {
+            static const char* digits = "0123456789ABCDEF";
+            const unsigned value = Image->Bytes[(from + i) & 0xFFFF];
+            if (!text.empty()) text += ' ';
+            text += digits[value >> 4];
+            text += digits[value & 15];
+        }
+        return text;
+    }
+};
+
+}  // namespace assembler_test

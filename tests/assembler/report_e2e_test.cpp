@@ -1,0 +1,161 @@
+// Whole report files as the assembler writes them.
+
+#include <gtest/gtest.h>
+
+#include "assembler/report.h"
+#include "common/instruction_text.h"
+#include "common/memory_image.h"
+#include "support/test_support.h"
+
+namespace {
+
+using test_support::CrLfLines;
+using test_support::FileExists;
+using test_support::ReadFile;
+using test_support::RunProgram;
+using test_support::ScratchDir;
+using test_support::WriteFile;
+
+const std::string Banner = "KARVEL v1.1  - C64 (6510) Assembler";
+
+struct Karvel {
+    ScratchDir Dir;
+    test_support::ProgramRun Run(const std::vector<std::string>& arguments) {
+        return RunProgram(test_support::KarvelPath, arguments, Dir.Path());
+    }
+    void Source(const std::string& name, const std::string& text) { WriteFile(Dir / name, text); }
+    std::string Report(const std::string& name) { return ReadFile(Dir / name); }
+};
+
+TEST(ReportTest, ReportNameAloneGivesHeadAndSummary) {
+    Karvel k;
+    k.Source("PROG.ASM", " *=$C000\r\n LDA #1\r\n RTS\r\n");
+    const auto run = k.Run({"prog", "/R=list"});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_NE(run.Output.find("PROG.PRG created from $C000 to $C002\nReport generated in LIST.REP\n"), std::string::npos)
+        << run.Output;
+    EXPECT_EQ(k.Report("LIST.REP"), CrLfLines({Banner, "", "Assembling PROG.ASM", "", "SUMMARY:", "--------", "",
+                                               "Total source compiled: 3 lines in 1 file(s)", "Symbol table: <EMPTY>",
+                                               "Data size: 0 bytes", "Code size: 3 bytes in 2 instructions",
+                                               "Memory block affected: $C000 - $C002 (total size: 3 bytes)"}));
+}
+
+TEST(ReportTest, NoNamesAndNoCode) {
+    Karvel k;
+    k.Source("EMPTY.ASM", "");
+    const auto run = k.Run({"empty", "/S", "-t"});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_NE(run.Output.find("No code generated\nReport generated in EMPTY.REP\n"), std::string::npos);
+    EXPECT_EQ(k.Report("EMPTY.REP"),
+              CrLfLines({Banner, "", "Assembling EMPTY.ASM", "", "SYMBOL TABLE:", "-------------", "    <EMPTY>", "",
+                         "SUMMARY:", "--------", "", "Total source compiled: 0 lines in 1 file(s)",
+                         "Symbol table: <EMPTY>", "Data size: 0 bytes", "Code size: 0 bytes in 0 instructions"}));
+}
+
+TEST(ReportTest, SymbolTableListAndSummaryOfAProgramWithIncludesJumpsAndBinaries) {
+    Karvel k;
+    const auto fixtures = test_support::FixtureDir / "assembler" / "report";
+    for (const std::string name : {"MAIN.ASM", "ONE.ASM", "TWO.ASM", "DATA.PRG"})
+        std::filesystem::copy_file(fixtures / name, k.Dir / name);
+    const auto run = k.Run({"main", "/S", "/L", "/T"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(k.Report("MAIN.REP"), ReadFile(fixtures / "EXPECTED.REP"));
+}
+
+TEST(ReportTest, NamesOfTheReport) {
+    Karvel k;
+    k.Source("PROG.ASM", "X = 1\r\n");
+    EXPECT_EQ(k.Run({"prog", "/R=out.txt"}).ExitCode, 0);
+    EXPECT_TRUE(FileExists(k.Dir / "OUT.TXT"));
+    EXPECT_EQ(k.Run({"prog", "/S", "/R=list"}).ExitCode, 0);
+    EXPECT_EQ(k.Report("LIST.REP"),
+              CrLfLines({Banner, "", "Assembling PROG.ASM", "", "SYMBOL TABLE:", "-------------", "",
+                         "GLOBAL CONSTANTS:", "          X        = $01", "", "GLOBAL VARIABLES:", "          <none>", "",
+                         "GLOBAL LABELS:", "          <none>", "", "LOCAL CONSTANTS:", "          <none>", "",
+                         "LOCAL LABELS:", "          <none>", "", "SOURCE LABELS (for .IF and .GOTO):",
+                         "          <none>"}));
+    k.Source("OPT.ASM", " .OPT R=named\r\n");
+    const auto run = k.Run({"opt"});
+    EXPECT_NE(run.Output.find("Report generated in NAMED.REP"), std::string::npos);
+    EXPECT_NE(k.Report("NAMED.REP").find("SUMMARY:"), std::string::npos);
+}
+
+TEST(ReportTest, WholeAddressSpace) {
+    Karvel k;
+    std::string full = test_support::Bytes("00 00");
+    full += std::string(65536, '\x60');
+    k.Source("BLOCK.PRG", full);
+    k.Source("FULL.ASM", " *=0\r\n .INCBIN BLOCK.PRG\r\n");
+    const auto run = k.Run({"full", "/T"});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(ReadFile(k.Dir / "FULL.PRG").size(), 65538u);
+    const std::string report = k.Report("FULL.REP");
+    EXPECT_NE(report.find("\r\nMemory block affected: $0000 - $FFFF (total size: 65536 bytes)\r\n"), std::string::npos)
+        << report;
+}
+
+TEST(ReportTest, PassTwoErrorInsideAnIncludedFile) {
+    Karvel k;
+    // The main file's options rule the list: the included file's L- does not switch it off.
+    k.Source("MAIN.ASM", " *=$1000\r\n NOP\r\n .INCLUDE INC\r\n NOP\r\n .OPT L\r\n");
+    k.Source("INC.ASM", " .OPT L-\r\n NOP\r\n LDA #300\r\n NOP\r\n");
+    const auto run = k.Run({"main", "/t"});
+    EXPECT_EQ(run.ExitCode, 20);
+    EXPECT_NE(run.Output.find("   .INCLUDE INC\n\nReport generated in MAIN.REP\n"), std::string::npos) << run.Output;
+    EXPECT_EQ(k.Report("MAIN.REP"),
+              CrLfLines({Banner, "", "Assembling MAIN.ASM", "", "COMPILING LIST:", "---------------", "",
+                         "===== Processing main source: MAIN.ASM",
+                         "0801                                1)   *=$1000",
+                         "1000  EA        NOP                 2)   NOP",
+                         "                                    3)   .INCLUDE INC",
+                         "=====- Processing included source: INC.ASM",
+                         "                                    1)   .OPT L-",
+                         "1001  EA        NOP                 2)   NOP",
+                         "                                    3)   LDA #300",
+                         "***** Error in INC.ASM at line 3 : Byte operand expected", " LDA #300",
+                         "===== Back to source: MAIN.ASM",
+                         "***** Error in MAIN.ASM at line 3 : Error in include file", " .INCLUDE INC"}));
+}
+
+TEST(ReportTest, PassOneErrorCreatesNoReport) {
+    Karvel k;
+    k.Source("MAIN.ASM", " NOP\r\nLOOP\r\n");
+    const auto run = k.Run({"main", "/S", "/L", "/T"});
+    EXPECT_EQ(run.ExitCode, 13);
+    EXPECT_EQ(run.Output.find("Report generated"), std::string::npos);
+    EXPECT_FALSE(FileExists(k.Dir / "MAIN.REP"));
+}
+
+TEST(ReportTest, ReportThatCannotBeCreatedIsDroppedSilently) {
+    Karvel k;
+    k.Source("MAIN.ASM", " NOP\r\n");
+    auto run = k.Run({"main", "/R=nodir/list"});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Output.find("Report"), std::string::npos);
+    // An included file naming a report of its own writes nothing either.
+    std::filesystem::create_directory(k.Dir / "OTHER.REP");
+    k.Source("MAIN.ASM", " .OPT R=other\r\n .INCLUDE INC\r\n");
+    k.Source("INC.ASM", " .OPT R=other\r\n LDA #300\r\n");
+    run = k.Run({"main"});
+    EXPECT_EQ(run.ExitCode, 20);
+    EXPECT_EQ(run.Output.find("Report"), std::string::npos);
+    EXPECT_EQ(k.Dir.Entries(), (std::vector<std::string>{"INC.ASM", "MAIN.ASM", "MAIN.PRG", "OTHER.REP"}));
+}
+
+TEST(ReportTest, ReportFollowsEvenWhenTheOutputCannotBeCreated) {
+    Karvel k;
+    k.Source("MAIN.ASM", " NOP\r\n");
+    const auto run = k.Run({"main", "nodir/out", "/T"});
+    EXPECT_EQ(run.ExitCode, 3);
+    EXPECT_NE(run.Output.find("Error:  Cannot create NODIR/OUT.PRG\nReport generated in MAIN.REP\n"), std::string::npos)
+        << run.Output;
+}
+
+TEST(CompilingListTest, CodeColumnIsPaddedToThirtyTwoButKeepsOneBlank) {
+    EXPECT_EQ(CompilingListText("", 9, "; c"), std::string(32, ' ') + "    9)  ; c");
+    EXPECT_EQ(CompilingListText(std::string(31, 'x'), 12345, "r"), std::string(31, 'x') + " 12345)  r");
+    EXPECT_EQ(CompilingListText(std::string(40, 'x'), 1, ""), std::string(40, 'x') + "     1)  ");
+}
+
+}  // namespace
+
