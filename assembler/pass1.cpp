@@ -189,23 +189,27 @@ std::uint16_t CountItems(SourceUnit& unit) {
     return count;
 }
 
+// The place of a word of three letters A to Z in a table of all such words.
+std::size_t ThreeLetterIndex(std::string_view word) {
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < 3; ++i) index = index * 26 + static_cast<std::size_t>(word[i] - 'A');
+    return index;
+}
+
 }  // namespace
 
 // A direct table of all three-letter words, built once from the instruction set.
 int MnemonicOfToken(std::string_view token) {
     static const std::vector<std::uint8_t> table = [] {
-        std::vector<std::uint8_t> words(26 * 26 * 26, 0);
-        for (int mnemonic = 1; mnemonic <= MnemonicCount; ++mnemonic) {
-            const std::string_view text = MnemonicText(mnemonic);
-            words[static_cast<std::size_t>(((text[0] - 'A') * 26 + (text[1] - 'A')) * 26 + (text[2] - 'A'))] =
-                static_cast<std::uint8_t>(mnemonic);
-        }
+        std::vector<std::uint8_t> words(std::size_t{26} * 26 * 26, 0);
+        for (int mnemonic = 1; mnemonic <= MnemonicCount; ++mnemonic)
+            words[ThreeLetterIndex(MnemonicText(mnemonic))] = static_cast<std::uint8_t>(mnemonic);
         return words;
     }();
     if (token.size() != 3) return NoMnemonic;
     for (const char letter : token)
         if (letter < 'A' || letter > 'Z') return NoMnemonic;
-    return table[static_cast<std::size_t>(((token[0] - 'A') * 26 + (token[1] - 'A')) * 26 + (token[2] - 'A'))];
+    return table[ThreeLetterIndex(token)];
 }
 
 bool IsLocalName(std::string_view name) { return !name.empty() && name.front() == '_'; }

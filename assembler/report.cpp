@@ -185,7 +185,7 @@ void WriteCompilingListLine(SourceUnit& unit) {
     report->Write(line.Text());
 }
 
-std::string CompilingListText(std::string codeColumn, unsigned lineNumber, std::string_view rawLine) {
+std::string CompilingListText(const std::string& codeColumn, unsigned lineNumber, std::string_view rawLine) {
     std::string buffer(codeColumn.size() + ListLineCapacity, '\0');
     TextWriter line(buffer.data());
     line.Put(codeColumn);

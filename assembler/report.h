@@ -22,4 +22,4 @@ void CloseReport(SourceUnit& unit);
 // One "-" for each enclosing unit.
 std::string NestingPrefix(const SourceUnit& unit);
 // The code column padded to 32 (at least one blank), the line number in 5 columns, the line.
-std::string CompilingListText(std::string codeColumn, unsigned lineNumber, std::string_view rawLine);
+std::string CompilingListText(const std::string& codeColumn, unsigned lineNumber, std::string_view rawLine);

@@ -9,14 +9,21 @@ build=${1:-build-lint}
 jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
 
 # clang-tidy needs only the compile commands, so the tree is configured, not built.
-# With clang the fuzz targets are configured too.
+# With clang (which Debian's clang-tidy brings along as clang++-NN) the fuzz
+# targets are configured too; without it they are left out, and the run says so.
 options=(-DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON)
-if command -v clang++ >/dev/null 2>&1; then
-    options+=(-DCMAKE_CXX_COMPILER=clang++ -DKIT_FUZZ=ON)
+clang=$(command -v clang++ || ls /usr/bin/clang++-[0-9]* 2>/dev/null | sort -V | tail -1 || true)
+if [ -n "$clang" ]; then
+    options+=(-DCMAKE_CXX_COMPILER="$clang" -DKIT_FUZZ=ON)
 fi
 cmake -S . -B "$build" "${options[@]}" >/dev/null
 
-mapfile -t sources < <(git ls-files '*.cpp')
+if [ -n "$clang" ]; then
+    mapfile -t sources < <(git ls-files '*.cpp')
+else
+    echo "fuzz targets not checked: no clang++ to configure them with"
+    mapfile -t sources < <(git ls-files '*.cpp' ':!tests/fuzz/*')
+fi
 status=0
 # A file without a compile command would be skipped without a word.
 for source in "${sources[@]}"; do

@@ -21,12 +21,12 @@ struct Assembly {
         test_support::WriteFile(Dir / name, text);
         return (Dir / name).string();
     }
-    SourceUnit& Open(const std::string& name, const std::string& text, AssemblyOptions options = {}) {
+    SourceUnit& Open(const std::string& name, const std::string& text, const AssemblyOptions& options = {}) {
         Unit = std::make_unique<SourceUnit>(Write(name, text), *Image, nullptr, options);
         return *Unit;
     }
     // Both passes over the text as the main file.
-    SourceUnit& Assemble(const std::string& text, AssemblyOptions options = {}) {
+    SourceUnit& Assemble(const std::string& text, const AssemblyOptions& options = {}) {
         Open("MAIN.ASM", text, options);
         AssembleUnit(*Unit);
         return *Unit;
