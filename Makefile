@@ -38,8 +38,10 @@ clean:
 lint:
 	bash tools/lint.sh
 
+# Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
 fuzz:
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIT_FUZZ=ON -DBUILD_TESTING=OFF
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(FUZZ_JOBS)
 	bash tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
