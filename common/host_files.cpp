@@ -268,6 +268,10 @@ bool OutputFile::Create(std::string_view printedName) {
         }
         mode = status.st_mode & 07777;
     } else {
+        // Only a name that is simply not there yet can be created. A name too long
+        // for the file system, or a path through a file, would otherwise fail only
+        // at the rename, after the whole output was written.
+        if (errno != ENOENT) return false;
         mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;

@@ -119,6 +119,22 @@ TEST(OutputFailures, OutputNameIsADirectory) {
     }
 }
 
+// The temporary file beside it has a short name and can be made; the output used
+// to fail only at the rename, as an I/O failure after the whole output was written.
+TEST(OutputFailures, NameLongerThanTheFileSystemAllows) {
+    const std::string name(300, 'a');
+    for (const Output& output : Outputs()) {
+        SCOPED_TRACE(output.Label);
+        ScratchDir dir;
+        WriteInputs(dir);
+        const std::vector<std::string> before = dir.Entries();
+        ProgramRun run = RunProgram(output.Program, With(output.Arguments, name + output.Extension), dir.Path());
+        std::string printed(name.size(), 'A');
+        ExpectCannotCreate(output, run, printed + output.Extension);
+        EXPECT_EQ(Added(before, dir.Entries()), ExpectedBeside(output));
+    }
+}
+
 TEST(OutputFailures, ReadOnlyDirectoryForAUserWithoutRoot) {
     if (!NonRootUserAvailable()) GTEST_SKIP() << "no user without root's rights to run the programs as";
     for (const Output& output : Outputs()) {
