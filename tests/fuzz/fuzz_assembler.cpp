@@ -112,9 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> arguments{"main"};
     for (std::string& word : fuzz_scratch::OptionWords(firstLine)) arguments.push_back(std::move(word));
 
-    StartHostProgram();
-    RunAssembler(arguments);
-    FinishHostProgram(0);
+    {
+        fuzz_scratch::ProgramRun run;
+        StartHostProgram();
+        RunAssembler(arguments);
+        FinishHostProgram(0);
+    }
     fuzz_scratch::RemoveAllBut(Neighbours);
     return 0;
 }

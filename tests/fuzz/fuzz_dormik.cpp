@@ -29,9 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (std::string& word : fuzz_scratch::OptionWords(firstLine)) arguments.push_back(std::move(word));
 
-    StartHostProgram();
-    RunDormik(arguments);
-    FinishHostProgram(0);
+    {
+        fuzz_scratch::ProgramRun run;
+        StartHostProgram();
+        RunDormik(arguments);
+        FinishHostProgram(0);
+    }
     fuzz_scratch::RemoveAllBut({});
     return 0;
 }

@@ -27,9 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((selector / 4) % 2 == 1) arguments.emplace_back(output);
     for (const std::string& word : words) arguments.emplace_back(word);
 
-    StartHostProgram();
-    RunBasicLister(arguments);
-    FinishHostProgram(0);
+    {
+        fuzz_scratch::ProgramRun run;
+        StartHostProgram();
+        RunBasicLister(arguments);
+        FinishHostProgram(0);
+    }
     fuzz_scratch::RemoveAllBut({});
     return 0;
 }

@@ -15,7 +15,57 @@
 #include <string_view>
 #include <vector>
 
+// The programs end a failed read or write with _Exit (exit code 74), which would end
+// the fuzzer without a word and without keeping the input. The targets link with
+// --wrap=_Exit: inside a program run the wrapper aborts instead, which libFuzzer
+// reports as a crash and keeps; outside a run _Exit works as ever.
+extern "C" [[noreturn]] void __real__Exit(int status);  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+
 namespace fuzz_scratch {
+
+inline bool& InProgramRun() {
+    static bool inRun = false;
+    return inRun;
+}
+
+// Marks the span of one program run for the _Exit wrapper.
+class ProgramRun {
+public:
+    ProgramRun() { InProgramRun() = true; }
+    ~ProgramRun() { InProgramRun() = false; }
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+};
+
+}  // namespace fuzz_scratch
+
+extern "C" [[noreturn]] void __wrap__Exit(int status) {  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+    if (!fuzz_scratch::InProgramRun()) __real__Exit(status);
+    std::fprintf(stderr, "==fuzz== the program ended itself with _Exit(%d) during the run\n", status);
+    fuzz_scratch::InProgramRun() = false;  // libFuzzer's own _Exit after the report
+    std::abort();
+}
+
+namespace fuzz_scratch {
+
+inline const std::string& ScratchDirectory();
+
+// Removes the scratch directory and what it holds (files and empty directories) at
+// the end of a fuzzing run.
+inline void RemoveScratchDirectory() {
+    const std::string& directory = ScratchDirectory();
+    if (DIR* listing = opendir(directory.c_str())) {
+        std::vector<std::string> names;
+        while (dirent* entry = readdir(listing)) names.emplace_back(entry->d_name);
+        closedir(listing);
+        for (const std::string& name : names) {
+            if (name == "." || name == "..") continue;
+            const std::string path = directory + name;
+            if (unlink(path.c_str()) != 0) rmdir(path.c_str());
+        }
+    }
+    rmdir(directory.c_str());
+}
 
 // A fresh directory under /tmp, made at the first call; its path ends in '/'. The
 // first call also sends standard output to /dev/null, where the programs' screen
@@ -30,6 +80,9 @@ inline const std::string& ScratchDirectory() {
         close(null);
         return std::string(made) + "/";
     }();
+    // Registered after the name is made, so that it runs before the name is gone.
+    static const bool removedAtExit = std::atexit(RemoveScratchDirectory) == 0;
+    (void)removedAtExit;
     return directory;
 }
 
