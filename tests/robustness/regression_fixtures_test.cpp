@@ -5,6 +5,7 @@
 //   screen    the expected screen output
 //   exit      the expected exit code
 //   outputs/  files the run must leave with exactly these contents (optional)
+//   README    what the input did before it was fixed
 
 #include <gtest/gtest.h>
 
