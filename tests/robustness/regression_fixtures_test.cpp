@@ -1,5 +1,6 @@
-// Inputs that once crashed a program, hung it or tripped a sanitizer, run against
-// the built programs. Each folder under fixtures/regressions holds:
+// Inputs that once crashed a program, hung it, tripped a sanitizer or ended it the
+// wrong way, run against the built programs. Each folder under fixtures/regressions
+// holds:
 //   command   the program (karvel, dormik or listra), then one argument per line
 //   files/    the files the run starts with (optional)
 //   screen    the expected screen output
