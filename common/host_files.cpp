@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -139,6 +140,16 @@ std::string FollowLinks(std::string path) {
     return path;
 }
 
+// The temporary file's name is shortened, so only the target's own name tells
+// whether the final rename can succeed: a last component longer than its
+// directory allows, or a path beyond the host's limit, cannot be created.
+bool HostCanHoldName(const std::string& target) {
+    if (target.size() >= PATH_MAX) return false;
+    const std::string directory = DirectoryOf(target);
+    const long nameLimit = pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+    return nameLimit < 0 || target.size() - directory.size() <= static_cast<std::size_t>(nameLimit);
+}
+
 bool WriteAll(int descriptor, const char* bytes, std::size_t count) {
     while (count > 0) {
         ssize_t written = write(descriptor, bytes, count);
@@ -268,10 +279,7 @@ bool OutputFile::Create(std::string_view printedName) {
         }
         mode = status.st_mode & 07777;
     } else {
-        // Only a name that is simply not there yet can be created. A name too long
-        // for the file system, or a path through a file, would otherwise fail only
-        // at the rename, after the whole output was written.
-        if (errno != ENOENT) return false;
+        if (!HostCanHoldName(target)) return false;
         mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;

@@ -28,10 +28,12 @@ struct Decoded {
     DecodedOpcode Instruction;
 };
 
+// Reads only the bytes the instruction occupies, so a walk that stops at the end of
+// a loaded range never looks past it.
 Decoded Read(const MemoryImage& image, std::uint16_t address) {
-    Decoded decoded{image[address], image[static_cast<std::uint16_t>(address + 1)],
-                    image[static_cast<std::uint16_t>(address + 2)], {}};
-    decoded.Instruction = DecodeOpcode(decoded.Opcode);
+    Decoded decoded{image[address], 0, 0, DecodeOpcode(image[address])};
+    if (decoded.Instruction.Length >= 2) decoded.Low = image[static_cast<std::uint16_t>(address + 1)];
+    if (decoded.Instruction.Length == 3) decoded.High = image[static_cast<std::uint16_t>(address + 2)];
     return decoded;
 }
 

@@ -173,6 +173,7 @@ TEST(ListraProgram, LoadAndOutputErrors) {
         {{"notes.txt"}, "Cannot open NOTES.TXT for output"},
         {{"notes.txt", "nodir/out"}, "Cannot open NODIR/OUT.TXT for output"},
         {{"notes.txt", "."}, "Cannot open . for output"},
+        {{"notes.txt", std::string(300, 'n') + ".txt"}, "Cannot open " + std::string(300, 'N') + ".TXT for output"},
     };
     for (const ErrorCase& error : cases) {
         const ProgramRun run = Listra(dir, error.Arguments);

@@ -70,6 +70,8 @@ TEST(HostFiles, CreateRefusesWhatCannotBeAFile) {
     OutputFile out;
     EXPECT_FALSE(out.Create(Name(scratch, "FOLDER.PRG")));
     EXPECT_FALSE(out.Create(Name(scratch, "MISSING/OUT.PRG")));
+    // The host cannot hold the name, though a shortened temporary name would fit.
+    EXPECT_FALSE(out.Create(Name(scratch, std::string(300, 'N') + ".PRG")));
     WriteFile(scratch / "source.asm", "source");
     EXPECT_EQ(ReadThrough(Name(scratch, "SOURCE.ASM")), "source");
     EXPECT_FALSE(out.Create(Name(scratch, "SOURCE.ASM")));  // an input of this run

@@ -186,6 +186,8 @@ TEST_F(DormikRun, UsageAndErrorMessages) {
         {{"game", "nodir/out"}, 2, "Error:  Cannot open NODIR/OUT.DIS"},
         {{"game", "game.prg"}, 2, "Error:  Cannot open GAME.PRG"},
         {{"game.dis"}, 2, "Error:  Cannot open GAME.DIS"},
+        // A name longer than the host allows cannot be created either.
+        {{"game", std::string(300, 'n') + ".dis"}, 2, "Error:  Cannot open " + std::string(300, 'N') + ".DIS"},
         {{"game", "/Q"}, 1, "Usage:  DORMIK inputfilename[.PRG] [outputfilename[.DIS]] [options]"},
         {{}, 1, "Usage:  DORMIK inputfilename[.PRG] [outputfilename[.DIS]] [options]"},
         {{"a", "b", "c"}, 1, "Usage:  DORMIK inputfilename[.PRG] [outputfilename[.DIS]] [options]"},
