@@ -15,10 +15,12 @@
 #include <string_view>
 #include <vector>
 
-// The programs end a failed read or write with _Exit (exit code 74), which would end
-// the fuzzer without a word and without keeping the input. The targets link with
-// --wrap=_Exit: inside a program run the wrapper aborts instead, which libFuzzer
-// reports as a crash and keeps; outside a run _Exit works as ever.
+#include "common/host_files.h"
+
+// The programs end a failed read or write with _Exit(ExitInputOutputFailed), which
+// would end the fuzzer without a word and without keeping the input. The targets
+// link with --wrap=_Exit: inside a program run the wrapper aborts instead, which
+// libFuzzer reports as a crash and keeps; any other _Exit works as ever.
 extern "C" [[noreturn]] void __real__Exit(int status);  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace fuzz_scratch {
@@ -40,7 +42,8 @@ public:
 }  // namespace fuzz_scratch
 
 extern "C" [[noreturn]] void __wrap__Exit(int status) {  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
-    if (!fuzz_scratch::InProgramRun()) __real__Exit(status);
+    // libFuzzer's own ends (70 for a timeout, 77 for a crash) pass through.
+    if (!fuzz_scratch::InProgramRun() || status != ExitInputOutputFailed) __real__Exit(status);
     std::fprintf(stderr, "==fuzz== the program ended itself with _Exit(%d) during the run\n", status);
     fuzz_scratch::InProgramRun() = false;  // libFuzzer's own _Exit after the report
     std::abort();

@@ -5,7 +5,8 @@
 //   files/    the files the run starts with (optional)
 //   screen    the expected screen output
 //   exit      the expected exit code
-//   outputs/  files the run must leave with exactly these contents (optional)
+//   outputs/  files the run must leave with exactly these contents (optional); the
+//             run leaves no other file than these and those of files/
 //   README    what the input did before it was fixed
 
 #include <gtest/gtest.h>
@@ -44,6 +45,16 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+std::vector<std::string> TopLevelNames(const std::vector<fs::path>& folders) {
+    std::vector<std::string> names;
+    for (const fs::path& folder : folders)
+        if (fs::is_directory(folder))
+            for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
 void CopyTree(const fs::path& from, const fs::path& to) {
     if (fs::is_directory(from)) fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
@@ -65,6 +76,7 @@ TEST(RegressionFixtures, EveryCaseGivesItsScreenExitCodeAndFiles) {
         EXPECT_NE(run.ExitCode, TimedOutExitCode) << "ran longer than " << TimeoutSeconds << " s";
         EXPECT_EQ(run.ExitCode, std::stoi(ReadFile(folder / "exit")));
         EXPECT_EQ(run.Output, ReadFile(folder / "screen"));
+        EXPECT_EQ(dir.Entries(), TopLevelNames({folder / "files", folder / "outputs"}));
         if (fs::is_directory(folder / "outputs"))
             for (const auto& expected : fs::recursive_directory_iterator(folder / "outputs")) {
                 if (!expected.is_regular_file()) continue;
