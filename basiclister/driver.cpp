@@ -17,19 +17,6 @@ int Fail(std::string_view message) {
     return ExitError;
 }
 
-// The error message of a failed load.
-std::string LoadFailureText(LoadResult result, const std::string& inputFileName) {
-    switch (result) {
-        case InvalidPrg: return "Invalid PRG file";
-        case InvalidT64: return "Invalid T64 file";
-        case InvalidT64Entry: return "Invalid or nonexisting entry in T64 file";
-        case InvalidP00: return "Invalid P00 file";
-        case CannotOpen:
-        case LoadOk: break;
-    }
-    return "Cannot open " + inputFileName;
-}
-
 std::string ConvertingLine(const BasicListerSettings& settings) {
     std::string line = "Converting " + settings.InputFileName;
     if (settings.InputIsT64) line += " (Entry: " + std::to_string(settings.EntryNumber) + ")";
@@ -53,7 +40,7 @@ int RunBasicLister(const std::vector<std::string_view>& arguments) {
 
     const LoadResult result = LoadProgramFile(*image, settings.InputFileName, settings.LoadStart,
                                               settings.LoadEnd, settings.EntryNumber);
-    if (result != LoadOk) return Fail(LoadFailureText(result, settings.InputFileName));
+    if (result != LoadOk) return Fail(LoadFailureMessage(result, settings.InputFileName));
 
     OutputFile output;
     if (!output.Create(settings.OutputFileName))

@@ -2,6 +2,7 @@
 
 #include "common/file_names.h"
 #include "common/host_files.h"
+#include "common/program_files.h"
 
 const std::vector<std::string_view> ListraUsageLines = {
     "Usage:  LISTRA inputfilename[.PRG] [outputfilename[.TXT]] [options]",
@@ -21,20 +22,6 @@ const std::vector<std::string_view> ListraUsageLines = {
 };
 
 namespace {
-
-// Decimal digits only, 1 to 65535; leading zeros are fine.
-bool ParseEntryNumber(std::string_view text, std::uint16_t& entryNumber) {
-    if (text.empty()) return false;
-    unsigned long value = 0;
-    for (char digit : text) {
-        if (digit < '0' || digit > '9') return false;
-        value = value * 10 + static_cast<unsigned long>(digit - '0');
-        if (value > 65535) return false;
-    }
-    if (value == 0) return false;
-    entryNumber = static_cast<std::uint16_t>(value);
-    return true;
-}
 
 bool ParseOption(std::string_view option, BasicListerSettings& settings) {
     if (option.size() == 1) return false;

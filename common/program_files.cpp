@@ -79,6 +79,31 @@ bool SaveWithHeader(const MemoryImage& image, const std::string& fileName, const
 
 }  // namespace
 
+std::string LoadFailureMessage(LoadResult result, const std::string& completedName) {
+    switch (result) {
+        case InvalidPrg: return "Invalid PRG file";
+        case InvalidT64: return "Invalid T64 file";
+        case InvalidT64Entry: return "Invalid or nonexisting entry in T64 file";
+        case InvalidP00: return "Invalid P00 file";
+        case CannotOpen:
+        case LoadOk: break;
+    }
+    return "Cannot open " + completedName;
+}
+
+bool ParseEntryNumber(std::string_view text, std::uint16_t& entryNumber) {
+    if (text.empty()) return false;
+    unsigned long value = 0;
+    for (char digit : text) {
+        if (digit < '0' || digit > '9') return false;
+        value = value * 10 + static_cast<unsigned long>(digit - '0');
+        if (value > 65535) return false;
+    }
+    if (value == 0) return false;
+    entryNumber = static_cast<std::uint16_t>(value);
+    return true;
+}
+
 ProgramFileKind ProgramFileKindOf(const std::string& completedName) {
     const std::string extension = SplitFileName(completedName).Extension;
     if (extension == ".T64") return ProgramFileKind::T64;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/memory_image.h"
 
@@ -17,6 +18,13 @@ enum LoadResult : std::uint8_t {
     InvalidP00 = 4,
     CannotOpen = 5,
 };
+
+// The message that DORMIK and LISTRA print after "Error:  " for a failed load.
+std::string LoadFailureMessage(LoadResult result, const std::string& completedName);
+
+// The entry number of an /E= option: decimal digits only (leading zeros allowed),
+// 1 to 65535. False for anything else, which leaves entryNumber unchanged.
+bool ParseEntryNumber(std::string_view text, std::uint16_t& entryNumber);
 
 // The kind a completed file name is read as: by its extension, cut to 4 characters.
 ProgramFileKind ProgramFileKindOf(const std::string& completedName);

@@ -24,17 +24,6 @@ int Fail(std::string_view message) {
     return ExitError;
 }
 
-// The message of a failed load, after "Error:  ".
-std::string LoadFailureMessage(LoadResult result, const std::string& inputName) {
-    switch (result) {
-        case InvalidPrg: return "Invalid PRG file";
-        case InvalidT64: return "Invalid T64 file";
-        case InvalidT64Entry: return "Invalid or nonexisting entry in T64 file";
-        case InvalidP00: return "Invalid P00 file";
-        default: return "Cannot open " + inputName;
-    }
-}
-
 void WriteBody(const MemoryImage& image, const DisassemblerSettings& settings, LineSink& file, LineSink& screen) {
     if (settings.AssemblySource)
         WriteAssemblySource(image, settings, file, screen);

@@ -3,6 +3,7 @@
 #include "common/file_names.h"
 #include "common/hex_text.h"
 #include "common/host_files.h"
+#include "common/program_files.h"
 
 const std::array<std::string_view, 18> DormikUsageTable = {
     "Usage:  DORMIK inputfilename[.PRG] [outputfilename[.DIS]] [options]",
@@ -26,20 +27,6 @@ const std::array<std::string_view, 18> DormikUsageTable = {
 };
 
 namespace {
-
-// A decimal entry number: digits only (leading zeros allowed), 1 to 65535.
-bool ParseEntryNumber(std::string_view text, std::uint16_t& entry) {
-    if (text.empty()) return false;
-    unsigned long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<unsigned long>(c - '0');
-        if (value > 65535) return false;
-    }
-    if (value == 0) return false;
-    entry = static_cast<std::uint16_t>(value);
-    return true;
-}
 
 bool ParseAddressRange(std::string_view argument, DisassemblerSettings& settings) {
     std::string_view rest = argument.substr(2);
