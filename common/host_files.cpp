@@ -244,6 +244,9 @@ std::vector<std::string_view> SplitTextLines(std::string_view text) {
     std::size_t stop = text.find('\x1A');
     if (stop != std::string_view::npos) text = text.substr(0, stop);
     std::vector<std::string_view> lines;
+    // Every line end is a CR or a LF, so their count bounds the number of lines.
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r') +
+                                           std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\r' && text[i] != '\n') continue;
