@@ -125,18 +125,16 @@ void IncludePass1(SourceUnit& unit) {
 }
 
 void IncbinPass1(SourceUnit& unit) {
-    std::string name = LimitFileName(unit.WorkLine);
+    std::string name;
     std::uint16_t start = 0;
     std::uint16_t end = 0;
-    if (LoadProgramFile(unit.Image, name, start, end, 1) != LoadOk) {
-        unit.ErrorCode = CannotOpenInclude;
-        return;
-    }
+    std::uint16_t next = 0;
+    if (!unit.LoadBinaryFile(name, start, end, next)) return;
     unit.LowestAddress = std::min(unit.LowestAddress, start);
     unit.HighestAddress = std::max(unit.HighestAddress, end);
     ++unit.FileCount;
     unit.DataBytes = static_cast<std::uint16_t>(unit.DataBytes + (end - start + 1));
-    unit.PC = end == 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(end + 1);
+    unit.PC = next;
 }
 
 void SourceLabelDirective(SourceUnit& unit) {

@@ -91,14 +91,10 @@ void IncludePass2(SourceUnit& unit) {
 }
 
 void IncbinPass2(SourceUnit& unit) {
-    std::string name = LimitFileName(unit.WorkLine);
+    std::string name;
     std::uint16_t start = 0;
     std::uint16_t end = 0;
-    if (LoadProgramFile(unit.Image, name, start, end, 1) != LoadOk) {
-        unit.ErrorCode = CannotOpenInclude;
-        return;
-    }
-    unit.NextPC = end == 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(end + 1);
+    if (!unit.LoadBinaryFile(name, start, end, unit.NextPC)) return;
     const FileNameParts parts = SplitFileName(name);
     unit.BinaryFiles->Add(parts.Name + parts.Extension, static_cast<std::uint16_t>(end - start + 1), unit.FileSequence);
     ++unit.FileSequence;

@@ -7,6 +7,7 @@
 #include "assembler/pass2.h"
 #include "assembler/report.h"
 #include "common/file_names.h"
+#include "common/program_files.h"
 
 namespace {
 
@@ -247,6 +248,17 @@ void SourceUnit::RecordEmitted(std::uint16_t next, bool isCode) {
         HighestAddress = last;
     if (PC < LowestAddress) LowestAddress = PC;
     NextPC = next;
+}
+
+bool SourceUnit::LoadBinaryFile(std::string& name, std::uint16_t& start, std::uint16_t& end, std::uint16_t& next) {
+    name = LimitFileName(WorkLine);
+    if (LoadProgramFile(Image, name, start, end, 1) != LoadOk) {
+        ErrorCode = CannotOpenInclude;
+        return false;
+    }
+    // The code after the block follows it; a block that ends at $FFFF leaves $FFFF.
+    next = end == 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(end + 1);
+    return true;
 }
 
 const std::string* SharedRunState::FullSourceName(const std::string& name) {

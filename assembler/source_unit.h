@@ -120,6 +120,10 @@ public:
     void PropagateIncludeError(const SourceUnit& child);
     // Books the bytes just written from PC up to next (exclusive).
     void RecordEmitted(std::uint16_t next, bool isCode);
+    // Loads the binary file that WorkLine names at its own load address, as .INCBIN
+    // does in both passes; error 18 when it cannot be loaded. The name comes back
+    // completed, and the address after the block as next.
+    bool LoadBinaryFile(std::string& name, std::uint16_t& start, std::uint16_t& end, std::uint16_t& next);
 
     // The host's full path of the file, as include loops are told by.
     const std::string* FullName();

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assembler/driver.h"
 #include "assembler/source_unit.h"
@@ -42,6 +43,18 @@ struct Assembly {
         }
         return text;
     }
+};
+
+inline const std::string KarvelBannerLine = "KARVEL v1.1  - C64 (6510) Assembler";
+
+// The built karvel, run in a scratch folder of its own.
+struct Karvel {
+    test_support::ScratchDir Dir;
+    test_support::ProgramRun Run(const std::vector<std::string>& arguments, long fileSizeLimit = 0) {
+        return test_support::RunProgram(test_support::KarvelPath, arguments, Dir.Path(), fileSizeLimit);
+    }
+    void Source(const std::string& name, const std::string& text) { test_support::WriteFile(Dir / name, text); }
+    std::string Report(const std::string& name) { return test_support::ReadFile(Dir / name); }
 };
 
 }  // namespace assembler_test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "assembler_test_support.h"
 #include "support/test_support.h"
 
 namespace {
@@ -14,15 +15,8 @@ using test_support::RunProgram;
 using test_support::ScratchDir;
 using test_support::WriteFile;
 
-const std::string Banner = "KARVEL v1.1  - C64 (6510) Assembler";
-
-struct Karvel {
-    ScratchDir Dir;
-    test_support::ProgramRun Run(const std::vector<std::string>& arguments, long fileSizeLimit = 0) {
-        return RunProgram(test_support::KarvelPath, arguments, Dir.Path(), fileSizeLimit);
-    }
-    void Source(const std::string& name, const std::string& text) { WriteFile(Dir / name, text); }
-};
+using assembler_test::Karvel;
+const std::string& Banner = assembler_test::KarvelBannerLine;
 
 const std::string Program = " *=$C000\r\n LDA #1\r\n RTS\r\n";
 

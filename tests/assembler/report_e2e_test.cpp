@@ -5,6 +5,7 @@
 #include "assembler/report.h"
 #include "common/instruction_text.h"
 #include "common/memory_image.h"
+#include "assembler_test_support.h"
 #include "support/test_support.h"
 
 namespace {
@@ -16,16 +17,8 @@ using test_support::RunProgram;
 using test_support::ScratchDir;
 using test_support::WriteFile;
 
-const std::string Banner = "KARVEL v1.1  - C64 (6510) Assembler";
-
-struct Karvel {
-    ScratchDir Dir;
-    test_support::ProgramRun Run(const std::vector<std::string>& arguments) {
-        return RunProgram(test_support::KarvelPath, arguments, Dir.Path());
-    }
-    void Source(const std::string& name, const std::string& text) { WriteFile(Dir / name, text); }
-    std::string Report(const std::string& name) { return ReadFile(Dir / name); }
-};
+using assembler_test::Karvel;
+const std::string& Banner = assembler_test::KarvelBannerLine;
 
 TEST(ReportTest, ReportNameAloneGivesHeadAndSummary) {
     Karvel k;
