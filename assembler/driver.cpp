@@ -3,6 +3,8 @@
 #include "assembler/banner.h"
 #include "assembler/errors.h"
 #include "assembler/options.h"
+#include "assembler/pass1.h"
+#include "assembler/pass2.h"
 #include "assembler/report.h"
 #include "assembler/source_unit.h"
 #include "common/hex_text.h"
@@ -19,29 +21,31 @@ constexpr int ExitErrorOffset = 4;
 
 void PrintAssemblyError(const SourceUnit& unit) {
     ConsoleLine("");
-    if (unit.ErrorCode == ErrorInIncludeFile) {
-        ConsoleLine(ErrorText(unit.IncludeErrorCode, unit.IncludeErrorLine, unit.IncludeErrorFile));
-        if (unit.IncludeErrorLine != 0) ConsoleLine("  " + unit.IncludeErrorText);
+    if (unit.ErrorCode == AssemblyError::ErrorInIncludeFile) {
+        const IncludeErrorSite& site = unit.IncludeError;
+        ConsoleLine(ErrorText(site.Code, site.Line, site.File));
+        if (site.Line != 0) ConsoleLine("  " + site.Text);
     }
     ConsoleLine(ErrorText(unit.ErrorCode, unit.LineNumber, unit.FileName));
-    if (unit.LineNumber != 0) ConsoleLine("  " + unit.RawLine);
+    if (unit.LineNumber != 0) ConsoleLine("  " + std::string(unit.RawLine));
     ConsoleLine("");
 }
 
 int WriteOutputFile(SourceUnit& unit, const CommandLine& commandLine) {
     std::string name = unit.Options.OutputName;
+    const AddressRange& range = unit.Written;
     bool written;
     if (commandLine.OutputIsT64)
-        written = SaveT64File(unit.Image, name, unit.LowestAddress, unit.HighestAddress);
+        written = SaveT64File(unit.Image, name, range.LowestAddress, range.HighestAddress);
     else if (commandLine.OutputIsP00)
-        written = SaveP00File(unit.Image, name, unit.LowestAddress, unit.HighestAddress);
+        written = SaveP00File(unit.Image, name, range.LowestAddress, range.HighestAddress);
     else
-        written = SavePrgFile(unit.Image, name, unit.LowestAddress, unit.HighestAddress);
+        written = SavePrgFile(unit.Image, name, range.LowestAddress, range.HighestAddress);
     if (!written) {
         ConsoleLine("Error:  Cannot create " + name);
         return ExitCannotCreate;
     }
-    ConsoleLine(name + " created from $" + HexWord(unit.LowestAddress) + " to $" + HexWord(unit.HighestAddress));
+    ConsoleLine(name + " created from $" + HexWord(range.LowestAddress) + " to $" + HexWord(range.HighestAddress));
     return 0;
 }
 
@@ -49,12 +53,13 @@ int WriteOutputFile(SourceUnit& unit, const CommandLine& commandLine) {
 
 void AssembleUnit(SourceUnit& unit) {
     RunPass1(unit);
-    if (unit.ErrorCode != 0) return;
+    if (unit.Failed()) return;
     ApplyReportNameRule(unit.Options);
     WriteReportHead(unit);
     RunPass2(unit);
     if (unit.Options.ReportName.empty()) return;
-    if (unit.ErrorCode == 0 || (unit.ErrorCode == ErrorInIncludeFile && unit.Parent != nullptr)) {
+    // An included unit that failed inside its own include still closes its part of the report.
+    if (!unit.Failed() || (unit.ErrorCode == AssemblyError::ErrorInIncludeFile && unit.Parent != nullptr)) {
         if (unit.Options.WriteSummary) WriteSummarySection(unit);
     } else {
         WriteErrorLines(unit);
@@ -81,10 +86,10 @@ int RunAssembler(const std::vector<std::string>& arguments) {
     ConsoleLine("Assembling " + commandLine.SourceName);
 
     int exitCode = 0;
-    if (unit->ErrorCode != 0) {
+    if (unit->Failed()) {
         PrintAssemblyError(*unit);
-        exitCode = unit->ErrorCode + ExitErrorOffset;
-    } else if (unit->LowestAddress <= unit->HighestAddress) {
+        exitCode = static_cast<int>(ErrorNumber(unit->ErrorCode)) + ExitErrorOffset;
+    } else if (!unit->Written.Empty()) {
         exitCode = WriteOutputFile(*unit, commandLine);
     } else {
         ConsoleLine("No code generated");

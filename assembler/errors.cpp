@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 20> ErrorMessageTable = {
+constexpr std::array<std::string_view, LastReportedError + 1> ErrorMessageTable = {
     "",
     "Error in expression",
     "Constant too large",
@@ -27,19 +27,29 @@ constexpr std::array<std::string_view, 20> ErrorMessageTable = {
     "Possible endless loop with .GOTO or .IF",
 };
 
+// One text per reported error, none missing or empty.
+constexpr bool EveryErrorHasItsText() {
+    if (ErrorMessageTable.size() != ErrorNumber(AssemblyError::PossibleEndlessJump) + 1) return false;
+    for (std::size_t code = 1; code < ErrorMessageTable.size(); ++code)
+        if (ErrorMessageTable[code].empty()) return false;
+    return ErrorMessageTable[0].empty();
+}
+static_assert(EveryErrorHasItsText(), "the message table needs one text per error");
+
 }  // namespace
 
-std::string_view ErrorMessage(unsigned code) {
+std::string_view ErrorMessage(AssemblyError error) {
+    const unsigned code = ErrorNumber(error);
     return code < ErrorMessageTable.size() ? ErrorMessageTable[code] : std::string_view();
 }
 
-std::string ErrorText(unsigned code, std::uint16_t lineNumber, std::string_view fileName) {
-    if (code == CannotOpenSource) return std::string(ErrorMessage(code));
+std::string ErrorText(AssemblyError error, std::uint16_t lineNumber, std::string_view fileName) {
+    if (error == AssemblyError::CannotOpenSource) return std::string(ErrorMessage(error));
     std::string text = "Error in ";
     text += fileName;
     text += " at line ";
     text += std::to_string(lineNumber);
     text += " : ";
-    text += ErrorMessage(code);
+    text += ErrorMessage(error);
     return text;
 }

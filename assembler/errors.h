@@ -1,12 +1,13 @@
 #pragma once
-// The assembler's error numbers and their one-line texts.
+// The assembler's errors: one numbered enum, one message table, one text layout.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-enum AssemblyError : std::uint8_t {
-    NoError = 0,
+// The numbers are the ones the screen and the exit code (number + 4) show.
+enum class AssemblyError : std::uint8_t {
+    None = 0,
     ErrorInExpression = 1,
     ConstantTooLarge = 2,
     ClosingParenthesisExpected = 3,
@@ -26,12 +27,17 @@ enum AssemblyError : std::uint8_t {
     EndlessIncludeLoop = 17,
     CannotOpenInclude = 18,
     PossibleEndlessJump = 19,
-    // Internal: a name met while the zero-page trial forbids names; always cleared.
+    // Not shown: a name met where the zero-page trial forbids names.
     SymbolNotAllowed = 20,
 };
 
-// The message of codes 1 to 19; empty for any other code.
-std::string_view ErrorMessage(unsigned code);
+inline constexpr int LastReportedError = 19;
 
-// "Error in FILE at line N : message", or the bare message for code 7.
-std::string ErrorText(unsigned code, std::uint16_t lineNumber, std::string_view fileName);
+constexpr unsigned ErrorNumber(AssemblyError error) { return static_cast<unsigned>(error); }
+
+// The message of errors 1 to 19; empty for None and SymbolNotAllowed.
+std::string_view ErrorMessage(AssemblyError error);
+
+// "Error in FILE at line N : message", or the bare message when the source itself
+// could not be opened.
+std::string ErrorText(AssemblyError error, std::uint16_t lineNumber, std::string_view fileName);

@@ -1,7 +1,7 @@
 #include "assembler/expression.h"
 
 #include "assembler/errors.h"
-#include "assembler/source_unit.h"
+#include "assembler/line_tokens.h"
 #include "assembler/symbol_tables.h"
 #include "common/charsets.h"
 
@@ -27,14 +27,20 @@ std::uint16_t Shift(std::uint16_t value, std::uint16_t count, bool left) {
 
 class Evaluator {
 public:
+    // Nested evaluators of parenthesised parts share the error of the whole expression.
     Evaluator(std::string_view text, std::uint16_t location, bool symbolsAllowed, std::uint16_t scope,
-              SymbolContext& context)
-        : rest_(text), location_(location), symbolsAllowed_(symbolsAllowed), scope_(scope), context_(context) {}
+              const SymbolContext& context, AssemblyError& error)
+        : rest_(text),
+          location_(location),
+          symbolsAllowed_(symbolsAllowed),
+          scope_(scope),
+          context_(context),
+          error_(error) {}
 
     std::uint16_t Expression() {
         std::uint16_t value = Operand();
-        if (context_.ErrorCode == OperandExpected) context_.ErrorCode = ExpressionExpected;
-        while (!rest_.empty() && context_.ErrorCode == 0) {
+        if (error_ == AssemblyError::OperandExpected) error_ = AssemblyError::ExpressionExpected;
+        while (!rest_.empty() && error_ == AssemblyError::None) {
             const char op = rest_[0];
             rest_.remove_prefix(1);
             char second = 0;
@@ -44,7 +50,7 @@ public:
                 rest_.remove_prefix(1);
             }
             const std::uint16_t right = Operand();
-            if (context_.ErrorCode != 0) break;
+            if (error_ != AssemblyError::None) break;
             value = Apply(op, second, value, right);
         }
         return value;
@@ -52,7 +58,7 @@ public:
 
 private:
     void Fail(AssemblyError code) {
-        if (context_.ErrorCode == 0) context_.ErrorCode = code;
+        if (error_ == AssemblyError::None) error_ = code;
     }
 
     std::uint16_t Apply(char op, char second, std::uint16_t left, std::uint16_t right) {
@@ -63,7 +69,7 @@ private:
             case '/':
             case '%':
                 if (right == 0) {
-                    Fail(DivisionByZero);
+                    Fail(AssemblyError::DivisionByZero);
                     return 0;
                 }
                 return static_cast<std::uint16_t>(op == '/' ? left / right : left % right);
@@ -80,13 +86,13 @@ private:
                 if (second == '>') return Shift(left, right, false);
                 if (second == '=') return left >= right;
                 return left > right;
-            default: Fail(ErrorInExpression); return 0;
+            default: Fail(AssemblyError::ErrorInExpression); return 0;
         }
     }
 
     std::uint16_t Operand() {
         if (rest_.empty()) {
-            Fail(OperandExpected);
+            Fail(AssemblyError::OperandExpected);
             return 0;
         }
         const char prefix = rest_[0];
@@ -115,7 +121,7 @@ private:
         }
         if (first == '(') return Parenthesised();
         if (IsIdentifierStart(first)) return Name();
-        Fail(ErrorInExpression);
+        Fail(AssemblyError::ErrorInExpression);
         return 0;
     }
 
@@ -125,7 +131,7 @@ private:
         while (length < rest_.size() && length < MaxDecimalDigits && IsDecimalDigit(rest_[length]))
             value = value * 10 + static_cast<std::uint32_t>(rest_[length++] - '0');
         rest_.remove_prefix(length);
-        if (value > 0xFFFF) Fail(ConstantTooLarge);
+        if (value > 0xFFFF) Fail(AssemblyError::ConstantTooLarge);
         return static_cast<std::uint16_t>(value);
     }
 
@@ -140,7 +146,7 @@ private:
             ++length;
         }
         if (length == 0) {
-            Fail(ErrorInExpression);
+            Fail(AssemblyError::ErrorInExpression);
             return 0;
         }
         rest_.remove_prefix(length);
@@ -150,7 +156,7 @@ private:
     std::uint16_t Character(bool petscii) {
         const char quote = rest_[0];
         if (rest_.size() < 3 || rest_[2] != quote) {
-            Fail(ErrorInExpression);
+            Fail(AssemblyError::ErrorInExpression);
             return 0;
         }
         const auto character = static_cast<std::uint8_t>(rest_[1]);
@@ -166,12 +172,12 @@ private:
             if (rest_[i] == ')') --depth;
         }
         if (depth != 0) {
-            Fail(ClosingParenthesisExpected);
+            Fail(AssemblyError::ClosingParenthesisExpected);
             return 0;
         }
         const std::string_view inner = rest_.substr(1, i - 2);
         rest_.remove_prefix(i);
-        return Evaluator(inner, location_, symbolsAllowed_, scope_, context_).Expression();
+        return Evaluator(inner, location_, symbolsAllowed_, scope_, context_, error_).Expression();
     }
 
     std::uint16_t Name() {
@@ -180,7 +186,7 @@ private:
         const std::string_view name = rest_.substr(0, length);
         rest_.remove_prefix(length);
         if (!symbolsAllowed_) {
-            Fail(SymbolNotAllowed);
+            Fail(AssemblyError::SymbolNotAllowed);
             return 0;
         }
         const SymbolNode* node = nullptr;
@@ -193,7 +199,7 @@ private:
             if (node == nullptr) node = context_.GlobalVariables->Find(name, 0);
         }
         if (node == nullptr) {
-            Fail(UndefinedSymbol);
+            Fail(AssemblyError::UndefinedSymbol);
             return 0;
         }
         return node->Value;
@@ -203,12 +209,16 @@ private:
     const std::uint16_t location_;
     const bool symbolsAllowed_;
     const std::uint16_t scope_;
-    SymbolContext& context_;
+    const SymbolContext& context_;
+    AssemblyError& error_;
 };
 
 }  // namespace
 
-std::uint16_t Evaluate(std::string_view text, std::uint16_t location, bool symbolsAllowed, std::uint16_t scope,
-                       SymbolContext& context) {
-    return Evaluator(text, location, symbolsAllowed, scope, context).Expression();
+Evaluation Evaluate(std::string_view text, std::uint16_t location, bool symbolsAllowed, std::uint16_t scope,
+                    const SymbolContext& context) {
+    Evaluation result;
+    const std::uint16_t value = Evaluator(text, location, symbolsAllowed, scope, context, result.Error).Expression();
+    if (result.Error == AssemblyError::None) result.Value = value;
+    return result;
 }

@@ -1,11 +1,25 @@
 #pragma once
 // Expressions: 16-bit unsigned values, binary operators strictly left to right,
-// parentheses the only grouping. Failure sets the context's ErrorCode.
+// parentheses the only grouping.
 
 #include <cstdint>
 #include <string_view>
 
+#include "assembler/errors.h"
+
 class SymbolContext;
 
-std::uint16_t Evaluate(std::string_view text, std::uint16_t location, bool symbolsAllowed,
-                       std::uint16_t scope, SymbolContext& context);
+struct Evaluation {
+    std::uint16_t Value = 0;  // 0 when Error is set
+    AssemblyError Error = AssemblyError::None;
+};
+
+/// expression ::= operand (binaryOp operand)*
+/// binaryOp   ::= '+' | '-' | '*' | '/' | '%' | '&' | '|' | '^'
+///              | '=' | '<>' | '<' | '<=' | '>' | '>=' | '<<' | '>>'
+/// operand    ::= ('-' | '~' | '<' | '>') operand | primary
+/// primary    ::= decimal | '$' hexDigits | '%' binaryDigits
+///              | '"' char '"' | "'" char "'" | '*' | '(' expression ')' | name
+/// Names are looked up only when symbolsAllowed; "*" is the location.
+Evaluation Evaluate(std::string_view text, std::uint16_t location, bool symbolsAllowed, std::uint16_t scope,
+                    const SymbolContext& context);

@@ -4,6 +4,7 @@
 
 #include "assembler/errors.h"
 #include "assembler/expression.h"
+#include "assembler/line_forms.h"
 #include "assembler/source_unit.h"
 
 namespace {
@@ -21,10 +22,8 @@ bool HasMode(int mnemonic, AddressingMode mode) { return FindOpcode(mnemonic, mo
 
 // The zero-page form when the expression is built without names and is below 256.
 AddressingMode ShortenToZeroPage(int mnemonic, AddressingMode absolute, SourceUnit& unit) {
-    const std::uint16_t value = Evaluate(unit.WorkLine, unit.PC, false, unit.Scope, unit);
-    const bool failed = unit.ErrorCode != 0;
-    unit.ErrorCode = 0;
-    if (failed || value >= 256) return absolute;
+    const Evaluation trial = Evaluate(unit.WorkLine, unit.PC, false, unit.Scope, unit);
+    if (trial.Error != AssemblyError::None || trial.Value >= 256) return absolute;
     const AddressingMode candidate = absolute == Absolute    ? ZeroPage
                                      : absolute == AbsoluteX ? ZeroPageX
                                                              : ZeroPageY;
@@ -78,26 +77,20 @@ void EncodeInstruction(std::uint16_t mnemonicBase, SourceUnit& unit) {
     const int mnemonic = mnemonicBase / 16;
     const AddressingMode mode = ClassifyOperand(mnemonicBase, unit);
     const auto opcode = FindOpcode(mnemonic, mode);
-    if (!opcode) {
-        unit.ErrorCode = InvalidAddressingMode;
-        return;
-    }
+    if (!opcode) return unit.Fail(AssemblyError::InvalidAddressingMode);
     const unsigned length = InstructionLength[mode];
     std::uint16_t value = 0;
     if (length > 1) {
-        value = Evaluate(unit.WorkLine, unit.PC, true, unit.Scope, unit);
-        if (unit.ErrorCode != 0) return;
+        const auto operand = EvaluateAtPC(unit.WorkLine, unit);
+        if (!operand) return;
+        value = *operand;
     }
     if (mode == Relative) {
         const auto distance = static_cast<std::int16_t>(static_cast<std::uint16_t>(value - (unit.PC + 2)));
-        if (distance < -128 || distance > 127) {
-            unit.ErrorCode = BranchOutOfRange;
-            return;
-        }
+        if (distance < -128 || distance > 127) return unit.Fail(AssemblyError::BranchOutOfRange);
         value = static_cast<std::uint8_t>(distance);
     } else if (length == 2 && value >= 256) {
-        unit.ErrorCode = ByteOperandExpected;
-        return;
+        return unit.Fail(AssemblyError::ByteOperandExpected);
     }
     unit.Image[unit.PC] = *opcode;
     if (length > 1) unit.Image[static_cast<std::uint16_t>(unit.PC + 1)] = static_cast<std::uint8_t>(value & 0xFF);

@@ -1,13 +1,9 @@
 #pragma once
 // Pass 1: gives every statement its address and defines the names of the file.
 
-#include <string_view>
-
 class SourceUnit;
 
+// Pass 1 over the whole file.
+void RunPass1(SourceUnit& unit);
+// One line whose work text is not empty.
 void HandleLinePass1(SourceUnit& unit);
-void DirectivePass1(std::string_view directive, SourceUnit& unit);
-
-// The line forms both passes share.
-int MnemonicOfToken(std::string_view token);
-bool IsLocalName(std::string_view name);

@@ -91,14 +91,14 @@ private:
 constexpr std::size_t ListLineCapacity = InstructionText::Capacity + CodeColumnWidth + 8 + 3 + 255 + 2;
 
 void WriteCodeColumn(TextWriter& column, const SourceUnit& unit) {
-    if (unit.CodeOnLine) {
+    if (unit.Flags.CodeOnLine) {
         column.Put(FormatInstructionListing(unit.Image, unit.PC).Text());
         return;
     }
     if (unit.PC == unit.NextPC) return;
     column.HexWord(unit.PC);
     column.Put(' ');
-    if (!unit.DataOnLine) return;
+    if (!unit.Flags.DataOnLine) return;
     const auto size = static_cast<std::uint16_t>(unit.NextPC - unit.PC);
     const unsigned shown = std::min<unsigned>(2, static_cast<std::uint16_t>(size - 1)) + 1;
     for (unsigned i = 0; i < shown; ++i) {
@@ -154,13 +154,13 @@ void WriteReportHead(SourceUnit& unit) {
 }
 
 void WriteCompilingListLine(SourceUnit& unit) {
-    if (unit.EndReached) return;
+    if (unit.Flags.EndReached) return;
     const SourceUnit& main = MainUnit(unit);
     OutputFile* report = OpenReport(unit);
     if (report == nullptr || main.Options.ReportName.empty() || !main.Options.WriteCompilingList) return;
 
-    if (unit.IncludeOnLine) {
-        if (unit.Parent != nullptr && unit.ErrorCode != 0) return;
+    if (unit.Flags.IncludeOnLine) {
+        if (unit.Parent != nullptr && unit.Failed()) return;
         report->WriteLine("=====" + NestingPrefix(unit) + " Back to source: " + unit.FileName);
         return;
     }
@@ -175,7 +175,7 @@ void WriteCompilingListLine(SourceUnit& unit) {
             report->WriteLine("===== Processing main source: " + unit.FileName);
         }
     }
-    if (unit.JumpOnLine) report->WriteLine("-- Jumping to line " + std::to_string(unit.LineNumber));
+    if (unit.Flags.JumpOnLine) report->WriteLine("-- Jumping to line " + std::to_string(unit.LineNumber));
 
     char buffer[ListLineCapacity];
     TextWriter line(buffer);
@@ -201,9 +201,9 @@ void WriteSummarySection(SourceUnit& unit) {
     report->WriteLine("SUMMARY:");
     report->WriteLine("--------");
     report->WriteLine("");
-    report->WriteLine("Total source compiled: " + std::to_string(unit.TotalLines) + " lines in " +
-                      std::to_string(unit.FileCount) + " file(s)");
-    if (unit.FileCount > 1) {
+    report->WriteLine("Total source compiled: " + std::to_string(unit.Counts.TotalLines) + " lines in " +
+                      std::to_string(unit.Counts.FileCount) + " file(s)");
+    if (unit.Counts.FileCount > 1) {
         const LineSink sink = [report](std::string_view line) { report->WriteLine(line); };
         report->WriteLine("Compiled source files:");
         unit.SourceFiles->Print(sink);
@@ -220,13 +220,13 @@ void WriteSummarySection(SourceUnit& unit) {
                           std::to_string(unit.LocalLabels->Count) + " local labels, " +
                           std::to_string(unit.SourceLabels->Count) + " source labels. ");
     }
-    report->WriteLine("Data size: " + std::to_string(unit.DataBytes) + " bytes");
-    report->WriteLine("Code size: " + std::to_string(unit.CodeBytes) + " bytes in " +
-                      std::to_string(unit.InstructionCount) + " instructions");
-    if (unit.LowestAddress <= unit.HighestAddress) {
-        const unsigned size = unsigned{unit.HighestAddress} - unit.LowestAddress + 1;
-        report->WriteLine("Memory block affected: $" + HexWord(unit.LowestAddress) + " - $" +
-                          HexWord(unit.HighestAddress) + " (total size: " + std::to_string(size) + " bytes)");
+    report->WriteLine("Data size: " + std::to_string(unit.Counts.DataBytes) + " bytes");
+    report->WriteLine("Code size: " + std::to_string(unit.Counts.CodeBytes) + " bytes in " +
+                      std::to_string(unit.Counts.InstructionCount) + " instructions");
+    if (const AddressRange& range = unit.Written; !range.Empty()) {
+        const unsigned size = unsigned{range.HighestAddress} - range.LowestAddress + 1;
+        report->WriteLine("Memory block affected: $" + HexWord(range.LowestAddress) + " - $" +
+                          HexWord(range.HighestAddress) + " (total size: " + std::to_string(size) + " bytes)");
     }
 }
 

@@ -2,114 +2,47 @@
 
 #include <algorithm>
 
-#include "assembler/errors.h"
-#include "assembler/pass1.h"
-#include "assembler/pass2.h"
-#include "assembler/report.h"
 #include "common/file_names.h"
-#include "common/program_files.h"
 
 namespace {
 
-char UpperAscii(char character) {
-    return (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A') : character;
-}
-
-bool EndsToken(char character) {
-    return character == ' ' || character == '\t' || character == ':' || character == '=';
-}
-
 // What FindSourceLabel reads from one line: the target name when the line is a
 // ".LABEL name" line (a label in front of it skipped), else nothing.
-bool LabelLineTarget(std::string_view rawLine, std::string& target) {
-    std::string work;
-    MakeWorkLine(rawLine, work);
-    Token first = TakeToken(work);
-    if (first.Text != ".LABEL" && first.Valid) first = TakeToken(work);
+/// labelLine ::= [name] '.LABEL' name
+bool LabelLineTarget(std::string_view rawLine, std::string& work, std::string_view& target) {
+    work.resize(rawLine.size());
+    std::string_view rest(work.data(), MakeWorkLine(rawLine, work.data()));
+    Token first = TakeToken(rest);
+    if (first.Text != ".LABEL" && first.Valid) first = TakeToken(rest);
     if (first.Text != ".LABEL") return false;
-    Token second = TakeToken(work);
+    const Token second = TakeToken(rest);
     if (!second.Valid) return false;
-    target = std::move(second.Text);
+    target = second.Text;
     return true;
 }
 
 void BuildLabelIndex(SourceText& text) {
-    std::string target;
+    std::string work;
+    std::string_view target;
     for (std::size_t i = 0; i < text.Lines.size(); ++i)
-        if (LabelLineTarget(text.Lines[i], target)) text.LabelLines.emplace(target, i);
+        if (LabelLineTarget(text.Lines[i], work, target)) text.LabelLines.emplace(target, i);
     text.LabelIndexBuilt = true;
 }
 
 }  // namespace
 
-bool IsBlank(char character) { return character == ' ' || character == '\t'; }
-
-bool IsIdentifierStart(char character) {
-    return (character >= 'A' && character <= 'Z') || character == '_';
+SummaryCounts& SummaryCounts::operator+=(const SummaryCounts& other) {
+    TotalLines = static_cast<std::uint16_t>(TotalLines + other.TotalLines);
+    FileCount = static_cast<std::uint16_t>(FileCount + other.FileCount);
+    DataBytes = static_cast<std::uint16_t>(DataBytes + other.DataBytes);
+    CodeBytes = static_cast<std::uint16_t>(CodeBytes + other.CodeBytes);
+    InstructionCount = static_cast<std::uint16_t>(InstructionCount + other.InstructionCount);
+    return *this;
 }
 
-bool IsIdentifierChar(char character) {
-    return IsIdentifierStart(character) || (character >= '0' && character <= '9');
-}
-
-void TrimLeadingBlanks(std::string& text) {
-    std::size_t count = 0;
-    while (count < text.size() && IsBlank(text[count])) ++count;
-    text.erase(0, count);
-}
-
-void MakeWorkLine(std::string_view rawLine, std::string& workLine) {
-    std::size_t start = 0;
-    while (start < rawLine.size() && IsBlank(rawLine[start])) ++start;
-    workLine.resize(rawLine.size() - start);
-    char* out = workLine.data();
-    bool inQuotes = false;
-    for (std::size_t i = start; i < rawLine.size(); ++i) {
-        const char character = rawLine[i];
-        if (character == ';' && !inQuotes) break;
-        *out++ = inQuotes ? character : UpperAscii(character);
-        if (character == '"') inQuotes = !inQuotes;
-    }
-    workLine.resize(static_cast<std::size_t>(out - workLine.data()));
-}
-
-Token TakeToken(std::string& text) {
-    Token token;
-    if (text.empty()) return token;
-    token.Valid = IsIdentifierStart(text[0]);
-    std::size_t length = 1;
-    while (length < text.size() && !EndsToken(text[length])) {
-        if (!IsIdentifierChar(text[length])) token.Valid = false;
-        ++length;
-    }
-    token.Text.assign(text, 0, length);
-    std::size_t rest = length;
-    while (rest < text.size() && IsBlank(text[rest])) ++rest;
-    text.erase(0, rest);
-    return token;
-}
-
-std::string TakeItem(std::string& text) {
-    bool inQuotes = false;
-    std::size_t length = 0;
-    while (length < text.size() && (inQuotes || text[length] != ',')) {
-        if (text[length] == '"') inQuotes = !inQuotes;
-        ++length;
-    }
-    std::string item = text.substr(0, length);
-    text.erase(0, std::min(text.size(), length + 1));
-    return item;
-}
-
-void RemoveBlanksOutsideQuotes(std::string& text) {
-    bool inQuotes = false;
-    std::size_t kept = 0;
-    for (const char character : text) {
-        if (character == '"') inQuotes = !inQuotes;
-        if (!inQuotes && IsBlank(character)) continue;
-        text[kept++] = character;
-    }
-    text.resize(kept);
+void AddressRange::Include(std::uint16_t first, std::uint16_t last) {
+    LowestAddress = std::min(LowestAddress, first);
+    HighestAddress = std::max(HighestAddress, last);
 }
 
 SourceText* SourceCache::Open(const std::string& printedName) {
@@ -130,6 +63,15 @@ SourceText* SourceCache::Open(const std::string& printedName) {
     return text;
 }
 
+const std::string* SharedRunState::FullSourceName(std::string_view name) {
+    auto known = FullNames.find(std::string(name));
+    if (known == FullNames.end()) {
+        const std::string* full = &*DistinctFullNames.insert(FullFileName(name, ".ASM")).first;
+        known = FullNames.emplace(std::string(name), full).first;
+    }
+    return known->second;
+}
+
 SourceUnit::SourceUnit(std::string_view fileName, MemoryImage& image, SourceUnit* parent,
                        const AssemblyOptions& options)
     : Parent(parent),
@@ -141,6 +83,7 @@ SourceUnit::SourceUnit(std::string_view fileName, MemoryImage& image, SourceUnit
       BinaryFiles(std::make_unique<BinaryFileList>()),
       run_(parent != nullptr ? parent->run_ : std::make_shared<SharedRunState>()) {
     if (parent != nullptr) Options.StartAddress = parent->PC;
+    workBuffer_.resize(MaxLineLength);
 }
 
 SourceUnit::~SourceUnit() = default;
@@ -149,10 +92,7 @@ void SourceUnit::OpenSource() {
     LineNumber = 0;
     nextLine_ = 0;
     if (text_ == nullptr) text_ = run_->Sources.Open(FileName);
-    if (text_ == nullptr) {
-        ErrorCode = CannotOpenSource;
-        return;
-    }
+    if (text_ == nullptr) return Fail(AssemblyError::CannotOpenSource);
     open_ = true;
 }
 
@@ -164,8 +104,8 @@ bool SourceUnit::AtEndOfSource() const {
 
 void SourceUnit::ReadSourceLine() {
     if (AtEndOfSource()) {
-        RawLine.clear();
-        WorkLine.clear();
+        RawLine = {};
+        WorkLine = {};
         ++LineNumber;
         return;
     }
@@ -174,26 +114,42 @@ void SourceUnit::ReadSourceLine() {
 
 // Reads the line of the given index as the next line of a sequential read would be.
 void SourceUnit::StandAtLine(std::size_t index) {
-    RawLine.assign(text_->Lines[index]);
+    RawLine = text_->Lines[index];
     LineNumber = static_cast<std::uint16_t>(index + 1);
     nextLine_ = index + 1;
-    MakeWorkLine(RawLine, WorkLine);
+    WorkLine = std::string_view(workBuffer_.data(), MakeWorkLine(RawLine, workBuffer_.data()));
+}
+
+void SourceUnit::RemoveBlanks() {
+    // Compacted where it stands, so tokens already taken off the line stay valid.
+    const char* const buffer = workBuffer_.data();
+    if (WorkLine.data() < buffer || WorkLine.data() > buffer + workBuffer_.size()) SetWorkLine(WorkLine);
+    char* const start = workBuffer_.data() + (WorkLine.data() - workBuffer_.data());
+    WorkLine = std::string_view(start, RemoveBlanksOutsideQuotes(WorkLine, start));
+}
+
+void SourceUnit::SetWorkLine(std::string_view text) {
+    const std::string copy(text);
+    if (workBuffer_.size() < copy.size()) workBuffer_.resize(copy.size());
+    std::copy(copy.begin(), copy.end(), workBuffer_.begin());
+    WorkLine = std::string_view(workBuffer_.data(), copy.size());
 }
 
 bool SourceUnit::FindSourceLabel(std::string_view name) {
+    const std::string target(name);  // the name may be a view into the line read next
     CloseSource();
     OpenSource();
-    if (ErrorCode != 0) return false;
+    if (Failed()) return false;
     if (!text_->LabelIndexBuilt) BuildLabelIndex(*text_);
     const std::size_t lineCount = text_->Lines.size();
     if (lineCount == 0) return false;
-    const auto found = text_->LabelLines.find(std::string(name));
+    const auto found = text_->LabelLines.find(target);
     if (found == text_->LabelLines.end()) {
         StandAtLine(lineCount - 1);
         return false;
     }
     StandAtLine(found->second);
-    Token first = NextToken();
+    const Token first = NextToken();
     if (first.Text != ".LABEL" && first.Valid) NextToken();
     NextToken();
     return true;
@@ -202,111 +158,42 @@ bool SourceUnit::FindSourceLabel(std::string_view name) {
 void SourceUnit::SkipToEnd() {
     CloseSource();
     OpenSource();
-    if (ErrorCode != 0) return;
-    if (text_->Lines.empty()) {
-        ReadSourceLine();
-        return;
-    }
+    if (Failed()) return;
+    if (text_->Lines.empty()) return ReadSourceLine();
     StandAtLine(text_->Lines.size() - 1);
 }
 
 void SourceUnit::PropagateIncludeError(const SourceUnit& child) {
-    if (child.ErrorCode == CannotOpenSource) {
-        ErrorCode = CannotOpenInclude;
-        return;
-    }
-    ErrorCode = ErrorInIncludeFile;
-    if (child.ErrorCode == ErrorInIncludeFile) {
-        IncludeErrorCode = child.IncludeErrorCode;
-        IncludeErrorLine = child.IncludeErrorLine;
-        IncludeErrorText = child.IncludeErrorText;
-        IncludeErrorFile = child.IncludeErrorFile;
-    } else {
-        IncludeErrorCode = child.ErrorCode;
-        IncludeErrorLine = child.LineNumber;
-        IncludeErrorText = child.RawLine;
-        IncludeErrorFile = child.FileName;
-    }
+    if (child.ErrorCode == AssemblyError::CannotOpenSource) return Fail(AssemblyError::CannotOpenInclude);
+    Fail(AssemblyError::ErrorInIncludeFile);
+    if (child.ErrorCode == AssemblyError::ErrorInIncludeFile)
+        IncludeError = child.IncludeError;
+    else
+        IncludeError = {child.ErrorCode, child.LineNumber, std::string(child.RawLine), child.FileName};
 }
 
 void SourceUnit::RecordEmitted(std::uint16_t next, bool isCode) {
     const auto count = static_cast<std::uint16_t>(next - PC);
     if (isCode) {
-        CodeBytes = static_cast<std::uint16_t>(CodeBytes + count);
-        ++InstructionCount;
-        CodeOnLine = true;
+        Counts.CodeBytes = static_cast<std::uint16_t>(Counts.CodeBytes + count);
+        ++Counts.InstructionCount;
+        Flags.CodeOnLine = true;
     } else {
-        DataBytes = static_cast<std::uint16_t>(DataBytes + count);
-        DataOnLine = true;
+        Counts.DataBytes = static_cast<std::uint16_t>(Counts.DataBytes + count);
+        Flags.DataOnLine = true;
     }
     // Bytes that ran past $FFFF end the range at $FFFF; those that wrapped to $0000
     // stay in the image, outside the one range a program file holds.
     const auto last = static_cast<std::uint16_t>(next - 1);
     if (count != 0 && static_cast<unsigned>(PC) + count - 1 > 0xFFFF)
-        HighestAddress = 0xFFFF;
-    else if (last > HighestAddress)
-        HighestAddress = last;
-    if (PC < LowestAddress) LowestAddress = PC;
+        Written.HighestAddress = 0xFFFF;
+    else if (last > Written.HighestAddress)
+        Written.HighestAddress = last;
+    if (PC < Written.LowestAddress) Written.LowestAddress = PC;
     NextPC = next;
-}
-
-bool SourceUnit::LoadBinaryFile(std::string& name, std::uint16_t& start, std::uint16_t& end, std::uint16_t& next) {
-    name = LimitFileName(WorkLine);
-    if (LoadProgramFile(Image, name, start, end, 1) != LoadOk) {
-        ErrorCode = CannotOpenInclude;
-        return false;
-    }
-    // The code after the block follows it; a block that ends at $FFFF leaves $FFFF.
-    next = end == 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(end + 1);
-    return true;
-}
-
-const std::string* SharedRunState::FullSourceName(const std::string& name) {
-    auto known = FullNames.find(name);
-    if (known == FullNames.end()) {
-        const std::string* full = &*DistinctFullNames.insert(FullFileName(name, ".ASM")).first;
-        known = FullNames.emplace(name, full).first;
-    }
-    return known->second;
 }
 
 const std::string* SourceUnit::FullName() {
     if (fullName_ == nullptr) fullName_ = run_->FullSourceName(FileName);
     return fullName_;
-}
-
-void RunPass1(SourceUnit& unit) {
-    unit.OpenSource();
-    if (unit.ErrorCode != 0) return;
-    unit.PC = unit.Options.StartAddress;
-    while (unit.ErrorCode == 0 && !unit.AtEndOfSource()) {
-        unit.ReadSourceLine();
-        if (!unit.WorkLine.empty()) HandleLinePass1(unit);
-    }
-    unit.CloseSource();
-}
-
-void RunPass2(SourceUnit& unit) {
-    unit.OpenSource();
-    if (unit.ErrorCode != 0) return;
-    unit.PC = unit.Options.StartAddress;
-    unit.NextPC = unit.PC;
-    unit.Scope = 0;
-    while (unit.ErrorCode == 0 && !unit.AtEndOfSource()) {
-        unit.DataOnLine = false;
-        unit.CodeOnLine = false;
-        unit.IncludeOnLine = false;
-        unit.JumpOnLine = false;
-        unit.EndReached = false;
-        unit.ReadSourceLine();
-        ++unit.LinesInFile;
-        ++unit.TotalLines;
-        if (!unit.WorkLine.empty()) HandleLinePass2(unit);
-        WriteCompilingListLine(unit);
-        unit.PC = unit.NextPC;
-    }
-    unit.CloseSource();
-    const FileNameParts parts = SplitFileName(unit.FileName);
-    unit.SourceFiles->Add(parts.Name + parts.Extension, unit.LinesInFile, unit.FileSequence);
-    ++unit.FileSequence;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// One source file being assembled: its reader, tokenizer, counters, tables and error
-// state. Every file's text is read once per run and kept, so rewinds for jumps, .END,
-// the second pass and every re-assembly of an include read from memory.
+// One source file being assembled: its reader, counters, tables and error state.
+// Every file's text is read once per run and kept, so rewinds for jumps, .END, the
+// second pass and every re-assembly of an include read from memory.
 
 #include <cstdint>
 #include <memory>
@@ -11,12 +11,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "assembler/errors.h"
+#include "assembler/line_tokens.h"
 #include "assembler/options.h"
 #include "assembler/symbol_tables.h"
 #include "common/host_files.h"
 #include "common/memory_image.h"
-
-inline constexpr std::size_t MaxLineLength = 255;
 
 // A source file's lines (each cut to 255 characters) and, built on the first jump, the
 // first .LABEL line of each target name as a search from the top would find it.
@@ -47,24 +47,47 @@ struct SharedRunState {
 
     // FullFileName(name, ".ASM"), worked out once per name and run; equal full names
     // give the same pointer.
-    const std::string* FullSourceName(const std::string& name);
+    const std::string* FullSourceName(std::string_view name);
 };
 
-struct Token {
-    std::string Text;
-    bool Valid = false;
+// What pass 2 did on the current line, for the compiling list; cleared before each line.
+struct LineFlags {
+    bool DataOnLine = false;     // data bytes written
+    bool CodeOnLine = false;     // an instruction written
+    bool IncludeOnLine = false;  // an .INCLUDE line
+    bool JumpOnLine = false;     // a .GOTO, or an .IF that jumps
+    bool EndReached = false;     // .END handled: nothing more is listed
 };
 
-bool IsBlank(char character);
-bool IsIdentifierStart(char character);
-bool IsIdentifierChar(char character);
+// The summary's counters. An included file's counts are added to its parent's.
+struct SummaryCounts {
+    std::uint16_t TotalLines = 0;  // pass-2 lines of this file and its includes
+    std::uint16_t FileCount = 1;   // this file, its binary files and included files
+    std::uint16_t DataBytes = 0;   // written by data directives and binary files
+    std::uint16_t CodeBytes = 0;   // written by instructions
+    std::uint16_t InstructionCount = 0;
 
-// Text helpers the unit's reader and tokenizer are built from.
-void TrimLeadingBlanks(std::string& text);
-void MakeWorkLine(std::string_view rawLine, std::string& workLine);
-Token TakeToken(std::string& text);
-std::string TakeItem(std::string& text);
-void RemoveBlanksOutsideQuotes(std::string& text);
+    SummaryCounts& operator+=(const SummaryCounts& other);
+};
+
+// The addresses written into the image; the program file holds this range.
+struct AddressRange {
+    std::uint16_t LowestAddress = 0xFFFF;
+    std::uint16_t HighestAddress = 0;
+
+    bool Empty() const { return LowestAddress > HighestAddress; }
+    // Widens the range to hold first..last.
+    void Include(std::uint16_t first, std::uint16_t last);
+    void Merge(const AddressRange& other) { Include(other.LowestAddress, other.HighestAddress); }
+};
+
+// Where an error inside an included file arose: the innermost file, passed up as it is.
+struct IncludeErrorSite {
+    AssemblyError Code = AssemblyError::None;
+    std::uint16_t Line = 0;
+    std::string Text;  // the line as in the file
+    std::string File;
+};
 
 class SourceUnit : public SymbolContext {
 public:
@@ -72,38 +95,34 @@ public:
                const AssemblyOptions& options);
     ~SourceUnit() override;
 
-    SourceUnit* Parent;
+    // The file, the unit that included it (none for the main file) and the shared image.
+    SourceUnit* const Parent;
     MemoryImage& Image;
-    std::string FileName;
-    AssemblyOptions Options;
+    const std::string FileName;  // completed with .ASM, upper case
+    AssemblyOptions Options;     // .OPT may change them; StartAddress is the parent's PC
+
+    // The tables beside the five name tables of the base.
     std::unique_ptr<SourceLabelTable> SourceLabels;
     std::unique_ptr<SourceFileList> SourceFiles;
     std::unique_ptr<BinaryFileList> BinaryFiles;
-    std::uint16_t Scope = 0;
+
+    // Where the current line stands. Pass 2 moves NextPC; PC follows after the line.
+    std::uint16_t PC = 0;
+    std::uint16_t NextPC = 0;
+    std::uint16_t Scope = 0;  // of local names: PC at the most recent global label
     std::uint16_t FileSequence = 0;
     std::uint16_t LinesInFile = 0;
-    std::uint16_t TotalLines = 0;
-    std::uint16_t FileCount = 1;
-    std::uint16_t DataBytes = 0;
-    std::uint16_t CodeBytes = 0;
-    std::uint16_t InstructionCount = 0;
+
+    SummaryCounts Counts;
+    AddressRange Written;
+    LineFlags Flags;
+    IncludeErrorSite IncludeError;
     bool ReportGenerated = false;
-    std::uint16_t PC = 0;
+
+    // The line reader: the line last read and what is left of it to handle.
     std::uint16_t LineNumber = 0;
-    std::string RawLine;
-    std::string WorkLine;
-    std::uint16_t LowestAddress = 0xFFFF;
-    std::uint16_t HighestAddress = 0;
-    std::uint16_t NextPC = 0;
-    bool DataOnLine = false;
-    bool CodeOnLine = false;
-    bool IncludeOnLine = false;
-    bool JumpOnLine = false;
-    bool EndReached = false;
-    std::uint16_t IncludeErrorCode = 0;
-    std::uint16_t IncludeErrorLine = 0;
-    std::string IncludeErrorText;
-    std::string IncludeErrorFile;
+    std::string_view RawLine;   // as in the file (at most 255 characters)
+    std::string_view WorkLine;  // a view into the unit's own buffer
 
     // (Re)opens the file at its first line; error 7 when it cannot be opened.
     void OpenSource();
@@ -111,8 +130,10 @@ public:
     bool AtEndOfSource() const;
     void ReadSourceLine();
     Token NextToken() { return TakeToken(WorkLine); }
-    std::string NextItem() { return TakeItem(WorkLine); }
-    void RemoveBlanks() { RemoveBlanksOutsideQuotes(WorkLine); }
+    std::string_view NextItem() { return TakeItem(WorkLine); }
+    void RemoveBlanks();
+    // Copies the text into the unit's buffer as its work line.
+    void SetWorkLine(std::string_view text);
     // Rewinds and stops after the first .LABEL line of the name; at the end when none.
     bool FindSourceLabel(std::string_view name);
     // Rewinds and reads every line, leaving the reader at the end.
@@ -120,10 +141,6 @@ public:
     void PropagateIncludeError(const SourceUnit& child);
     // Books the bytes just written from PC up to next (exclusive).
     void RecordEmitted(std::uint16_t next, bool isCode);
-    // Loads the binary file that WorkLine names at its own load address, as .INCBIN
-    // does in both passes; error 18 when it cannot be loaded. The name comes back
-    // completed, and the address after the block as next.
-    bool LoadBinaryFile(std::string& name, std::uint16_t& start, std::uint16_t& end, std::uint16_t& next);
 
     // The host's full path of the file, as include loops are told by.
     const std::string* FullName();
@@ -137,7 +154,5 @@ private:
     std::size_t nextLine_ = 0;
     bool open_ = false;
     const std::string* fullName_ = nullptr;
+    std::string workBuffer_;
 };
-
-void RunPass1(SourceUnit& unit);
-void RunPass2(SourceUnit& unit);

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "assembler/errors.h"
+
 // Names are significant up to 16 characters.
 inline constexpr std::size_t SignificantNameLength = 16;
 
@@ -158,7 +160,7 @@ public:
     void Print(const LineSink& sink) const override;
 };
 
-// What the expression evaluator works on: the five name tables and the error code.
+// What the expression evaluator looks names up in, and the error that stopped the work.
 class SymbolContext {
 public:
     SymbolContext();
@@ -171,5 +173,11 @@ public:
     std::unique_ptr<VariableTable> GlobalVariables;
     std::unique_ptr<LocalSymbolTable> LocalLabels;
     std::unique_ptr<LocalSymbolTable> LocalConstants;
-    std::uint8_t ErrorCode = 0;
+    AssemblyError ErrorCode = AssemblyError::None;
+
+    // The first error wins; nothing is done after it, so later ones are not kept.
+    void Fail(AssemblyError error) {
+        if (ErrorCode == AssemblyError::None) ErrorCode = error;
+    }
+    bool Failed() const { return ErrorCode != AssemblyError::None; }
 };

@@ -8,9 +8,11 @@
 
 namespace {
 
+using enum AssemblyError;
+
 struct Outcome {
     unsigned Value;
-    unsigned Error;
+    AssemblyError Error;
 };
 
 Outcome Eval(const std::string& text, bool symbolsAllowed = true, std::uint16_t location = 0xC000) {
@@ -22,8 +24,8 @@ Outcome Eval(const std::string& text, bool symbolsAllowed = true, std::uint16_t 
     context.LocalLabels->Add("_L", 0x4444, 0x1000);
     context.LocalConstants->Add("_C", 3, 0x1000);
     context.GlobalLabels->Add("ABCDEFGHIJKLMNOP", 0x5555, 0);
-    const std::uint16_t value = Evaluate(text, location, symbolsAllowed, 0x1000, context);
-    return {context.ErrorCode == 0 ? value : 0u, context.ErrorCode};
+    const Evaluation result = Evaluate(text, location, symbolsAllowed, 0x1000, context);
+    return {result.Value, result.Error};
 }
 
 TEST(ExpressionTest, ValuesOfTheEdgeCaseTable) {
@@ -46,7 +48,7 @@ TEST(ExpressionTest, ValuesOfTheEdgeCaseTable) {
     };
     for (const Case& c : cases) {
         const Outcome outcome = Eval(c.Text);
-        EXPECT_EQ(outcome.Error, 0u) << c.Text;
+        EXPECT_EQ(outcome.Error, AssemblyError::None) << c.Text;
         EXPECT_EQ(outcome.Value, c.Value) << c.Text;
     }
     EXPECT_EQ(Eval("'a'").Value, PcToPetscii('A'));
@@ -55,32 +57,31 @@ TEST(ExpressionTest, ValuesOfTheEdgeCaseTable) {
 TEST(ExpressionTest, ErrorCodesOfTheEdgeCaseTable) {
     struct Case {
         std::string Text;
-        unsigned Error;
+        AssemblyError Error;
     };
     const Case cases[] = {
-        {"5/0", 10},     {"5%0", 10},   {"\"ab\"", 1},   {"$", 1},      {"$G", 1},
-        {"%", 1},        {"%2", 1},     {"'a", 1},       {"65536", 2},  {"99999", 2},
-        {"123456", 4},   {"$12345", 4}, {"", 6},         {"()", 6},     {"(1+)", 6},
-        {"-", 6},        {"1+", 4},     {"1+(1+)", 4},   {"(1+2", 3},   {"1+2)", 4},
-        {"NOPE", 5},     {"_X", 5},     {"1#2", 1},      {"#1", 1},     {"1AB", 1},
-        {"1A", 4},       {"ABCDEFGHIJKLMNOPQ", 4}, {"ABCDEFGHIJKLMNOPQ1", 1},
-        {std::string(255, '('), 3},     {std::string(255, '-'), 6},
-        {std::string(127, '(') + "1" + std::string(127, ')'), 0},
+        {"5/0", DivisionByZero},     {"5%0", DivisionByZero},   {"\"ab\"", ErrorInExpression},   {"$", ErrorInExpression},      {"$G", ErrorInExpression},
+        {"%", ErrorInExpression},        {"%2", ErrorInExpression},     {"'a", ErrorInExpression},       {"65536", ConstantTooLarge},  {"99999", ConstantTooLarge},
+        {"123456", OperandExpected},   {"$12345", OperandExpected}, {"", ExpressionExpected},         {"()", ExpressionExpected},     {"(1+)", ExpressionExpected},
+        {"-", ExpressionExpected},        {"1+", OperandExpected},     {"1+(1+)", OperandExpected},   {"(1+2", ClosingParenthesisExpected},   {"1+2)", OperandExpected},
+        {"NOPE", UndefinedSymbol},     {"_X", UndefinedSymbol},     {"1#2", ErrorInExpression},      {"#1", ErrorInExpression},     {"1AB", ErrorInExpression},
+        {"1A", OperandExpected},       {"ABCDEFGHIJKLMNOPQ", OperandExpected}, {"ABCDEFGHIJKLMNOPQ1", ErrorInExpression},
+        {std::string(255, '('), ClosingParenthesisExpected},     {std::string(255, '-'), ExpressionExpected},
+        {std::string(127, '(') + "1" + std::string(127, ')'), AssemblyError::None},
     };
     for (const Case& c : cases) EXPECT_EQ(Eval(c.Text).Error, c.Error) << c.Text;
 }
 
 TEST(ExpressionTest, NamesAreRefusedWhenNotAllowed) {
-    EXPECT_EQ(Eval("B", false).Error, 20u);
-    EXPECT_EQ(Eval("1+NOPE", false).Error, 20u);
+    EXPECT_EQ(Eval("B", false).Error, SymbolNotAllowed);
+    EXPECT_EQ(Eval("1+NOPE", false).Error, SymbolNotAllowed);
     EXPECT_EQ(Eval("$10+*", false, 0x20).Value, 0x30u);
 }
 
 TEST(ExpressionTest, LocalNamesAreSoughtInTheirScopeOnly) {
     SymbolContext context;
     context.LocalLabels->Add("_L", 1, 0x2000);
-    Evaluate("_L", 0, true, 0x1000, context);
-    EXPECT_EQ(context.ErrorCode, 5);
+    EXPECT_EQ(Evaluate("_L", 0, true, 0x1000, context).Error, UndefinedSymbol);
 }
 
 }  // namespace

@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "assembler/operand.h"
-#include "assembler/pass1.h"
+#include "assembler/line_forms.h"
 #include "assembler_test_support.h"
 
 namespace {
 
+using enum AssemblyError;
+
 struct Encoded {
     std::string Bytes;
-    unsigned Error;
+    AssemblyError Error;
     unsigned Pass1Length;
 };
 
@@ -22,19 +24,21 @@ Encoded EncodeLine(const std::string& line, std::uint16_t pc = 0xC000) {
     unit.GlobalLabels->Add("A", 0x2345, 0);
     unit.GlobalLabels->Add("TARGET", 0xC010, 0);
     assembly.Image->Bytes.fill(0xEE);
-    std::string work;
-    MakeWorkLine(line, work);
+    std::string text;
+    MakeWorkLine(line, text);
+    std::string_view work = text;
     const Token mnemonic = TakeToken(work);
     const auto base = static_cast<std::uint16_t>(16 * MnemonicOfToken(mnemonic.Text));
-    RemoveBlanksOutsideQuotes(work);
+    std::string operand(work);
+    RemoveBlanksOutsideQuotes(operand);
     unit.PC = pc;
-    unit.WorkLine = work;
+    unit.SetWorkLine(operand);
     const unsigned length = InstructionLength[ClassifyOperand(base, unit)];
-    EXPECT_EQ(unit.ErrorCode, 0) << line;
-    unit.WorkLine = work;
+    EXPECT_EQ(unit.ErrorCode, AssemblyError::None) << line;
+    unit.SetWorkLine(operand);
     EncodeInstruction(base, unit);
     Encoded result{"", unit.ErrorCode, length};
-    if (unit.ErrorCode == 0) result.Bytes = assembly.Bytes(pc, static_cast<unsigned>(unit.NextPC - pc) & 0xFFFF);
+    if (!unit.Failed()) result.Bytes = assembly.Bytes(pc, static_cast<unsigned>(unit.NextPC - pc) & 0xFFFF);
     return result;
 }
 
@@ -56,7 +60,7 @@ TEST(OperandTest, BytesOfTheEdgeCaseTable) {
     };
     for (const Case& c : cases) {
         const Encoded encoded = EncodeLine(c.Line);
-        EXPECT_EQ(encoded.Error, 0u) << c.Line;
+        EXPECT_EQ(encoded.Error, AssemblyError::None) << c.Line;
         EXPECT_EQ(encoded.Bytes, c.Bytes) << c.Line;
         EXPECT_EQ(encoded.Pass1Length * 3 - 1, c.Bytes.size()) << c.Line;
     }
@@ -65,12 +69,13 @@ TEST(OperandTest, BytesOfTheEdgeCaseTable) {
 TEST(OperandTest, ErrorsFoundOnlyInPassTwo) {
     struct Case {
         std::string Line;
-        unsigned Error, Pass1Length;
+        AssemblyError Error;
+        unsigned Pass1Length;
     };
     const Case cases[] = {
-        {"LDA ($1234),Y", 12, 2}, {"LDX $10,X", 11, 3}, {"NOP 5", 11, 3},   {"LDA", 11, 1},
-        {"LDA #256", 12, 2},      {"LDA #-1", 12, 2},   {"LDA NOPE", 5, 3}, {"LDA #(1", 3, 2},
-        {"BNE $C000+2+128", 13, 2}, {"BNE $C000+2-129", 13, 2}, {"JMP ($10),Y", 11, 2},
+        {"LDA ($1234),Y", ByteOperandExpected, 2}, {"LDX $10,X", InvalidAddressingMode, 3}, {"NOP 5", InvalidAddressingMode, 3},   {"LDA", InvalidAddressingMode, 1},
+        {"LDA #256", ByteOperandExpected, 2},      {"LDA #-1", ByteOperandExpected, 2},   {"LDA NOPE", UndefinedSymbol, 3}, {"LDA #(1", ClosingParenthesisExpected, 2},
+        {"BNE $C000+2+128", BranchOutOfRange, 2}, {"BNE $C000+2-129", BranchOutOfRange, 2}, {"JMP ($10),Y", InvalidAddressingMode, 2},
     };
     for (const Case& c : cases) {
         const Encoded encoded = EncodeLine(c.Line);

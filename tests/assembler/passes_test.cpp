@@ -7,6 +7,8 @@
 
 namespace {
 
+using enum AssemblyError;
+
 using assembler_test::Assembly;
 
 TEST(PassesTest, LabelsConstantsAndForwardReferences) {
@@ -19,14 +21,14 @@ TEST(PassesTest, LabelsConstantsAndForwardReferences) {
         "        BNE LATER\n"
         "        NOP\n"
         "LATER   JMP START\n");
-    ASSERT_EQ(unit.ErrorCode, 0);
+    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
     EXPECT_EQ(a.Bytes(0xC000, 11), "A9 01 8D 20 D0 D0 01 EA 4C 00 C0");
-    EXPECT_EQ(unit.LowestAddress, 0xC000);
-    EXPECT_EQ(unit.HighestAddress, 0xC00A);
+    EXPECT_EQ(unit.Written.LowestAddress, 0xC000);
+    EXPECT_EQ(unit.Written.HighestAddress, 0xC00A);
     EXPECT_EQ(unit.GlobalLabels->Find("LATER", 0)->Value, 0xC008);
-    EXPECT_EQ(unit.CodeBytes, 11);
-    EXPECT_EQ(unit.InstructionCount, 5);
-    EXPECT_EQ(unit.TotalLines, 7);
+    EXPECT_EQ(unit.Counts.CodeBytes, 11);
+    EXPECT_EQ(unit.Counts.InstructionCount, 5);
+    EXPECT_EQ(unit.Counts.TotalLines, 7);
 }
 
 TEST(PassesTest, DataDirectives) {
@@ -42,10 +44,10 @@ TEST(PassesTest, DataDirectives) {
         " .SCRL \"a\"\n"
         " .ENTRY ANYTHING\n"
         "NEXT .BYTE 1,,2\n");
-    ASSERT_EQ(unit.ErrorCode, 0);
+    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
     EXPECT_EQ(a.Bytes(0xC000, 17), "01 02 03 03 04 34 12 10 C0 61 42 41 42 01 3B 01 01");
-    EXPECT_EQ(unit.DataBytes, 17);
-    EXPECT_EQ(unit.HighestAddress, 0xC010);
+    EXPECT_EQ(unit.Counts.DataBytes, 17);
+    EXPECT_EQ(unit.Written.HighestAddress, 0xC010);
 }
 
 TEST(PassesTest, LocalLabelsBelongToTheLastGlobalLabel) {
@@ -58,7 +60,7 @@ TEST(PassesTest, LocalLabelsBelongToTheLastGlobalLabel) {
         "_L1 BNE _L1\n"
         "_K = 5\n"
         " LDA #_K\n");
-    ASSERT_EQ(unit.ErrorCode, 0);
+    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
     EXPECT_EQ(a.Bytes(0x1000, 8), "EA D0 FE EA D0 FE A9 05");
     EXPECT_EQ(unit.LocalLabels->Count, 1);
 }
@@ -72,7 +74,7 @@ TEST(PassesTest, VariablesAreAssignedAgainInPassTwo) {
         " .BYTE V\n"
         "V := V+1\n"
         " .BYTE V\n");
-    ASSERT_EQ(unit.ErrorCode, 0);
+    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
     EXPECT_EQ(a.Bytes(0x2000, 3), "02 01 02");
 }
 
@@ -84,45 +86,46 @@ TEST(PassesTest, ProgramCounterSettingsAndGaps) {
         " *=*+16\n"
         " NOP\n"
         "HERE * := $2000\n");
-    ASSERT_EQ(unit.ErrorCode, 0);
-    EXPECT_EQ(unit.LowestAddress, 0x1000);
-    EXPECT_EQ(unit.HighestAddress, 0x1011);
+    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
+    EXPECT_EQ(unit.Written.LowestAddress, 0x1000);
+    EXPECT_EQ(unit.Written.HighestAddress, 0x1011);
     EXPECT_EQ(unit.GlobalLabels->Find("HERE", 0)->Value, 0x1012);
 }
 
 TEST(PassesTest, ErrorsOfPassOneWithTheirLines) {
     struct Case {
         std::string Source;
-        unsigned Error, Line;
+        AssemblyError Error;
+        unsigned Line;
     };
     const Case cases[] = {
-        {"LOOP\n", 9, 1},
-        {"LOOP: DEX\n", 9, 1},
-        {" * $1000\n", 9, 1},
-        {"LDA#1\n", 9, 1},
-        {"BASE=1\nBASE = 2\n", 8, 2},
-        {"BASE=1\nBASE := 2\n", 8, 2},
-        {"L NOP\nL NOP\n", 8, 2},
-        {"V := 1\nV NOP\n", 8, 2},
-        {"A NOP\n_X NOP\n_X NOP\n", 8, 3},
-        {"X = LATER\nLATER NOP\n", 5, 1},
-        {" .FOO\n", 14, 1},
-        {" .ASC \"abc\n", 15, 1},
-        {" .ASC \"abc\",0\n", 15, 1},
-        {" .TEXT \"\"\n", 15, 1},
-        {" .OPT X\n", 15, 1},
-        {" .OPT S+X\n", 15, 1},
-        {" .OPT O=\n", 15, 1},
-        {" .LABEL 1X\n", 15, 1},
-        {" .GOTO\n", 15, 1},
-        {" .IF .GOTO L\n", 15, 1},
-        {" .IF 1\n", 15, 1},
-        {" .IF 0 .GOTO 1X\n", 15, 1},
-        {" .GOTO NOWHERE\n NOP\n NOP\n", 5, 3},
-        {" .IF 1 .GOTO NOWHERE\n NOP\n", 5, 2},
-        {" *=1+\n", 4, 1},
-        {" .GOTO ABCDEFGHIJKLMNOPQ\n .LABEL ABCDEFGHIJKLMNOPZ\n", 5, 2},
-        {" .INCBIN NOFILE.PRG\n", 18, 1},
+        {"LOOP\n", SyntaxError, 1},
+        {"LOOP: DEX\n", SyntaxError, 1},
+        {" * $1000\n", SyntaxError, 1},
+        {"LDA#1\n", SyntaxError, 1},
+        {"BASE=1\nBASE = 2\n", RedefinedName, 2},
+        {"BASE=1\nBASE := 2\n", RedefinedName, 2},
+        {"L NOP\nL NOP\n", RedefinedName, 2},
+        {"V := 1\nV NOP\n", RedefinedName, 2},
+        {"A NOP\n_X NOP\n_X NOP\n", RedefinedName, 3},
+        {"X = LATER\nLATER NOP\n", UndefinedSymbol, 1},
+        {" .FOO\n", InvalidDirective, 1},
+        {" .ASC \"abc\n", InvalidParameter, 1},
+        {" .ASC \"abc\",0\n", InvalidParameter, 1},
+        {" .TEXT \"\"\n", InvalidParameter, 1},
+        {" .OPT X\n", InvalidParameter, 1},
+        {" .OPT S+X\n", InvalidParameter, 1},
+        {" .OPT O=\n", InvalidParameter, 1},
+        {" .LABEL 1X\n", InvalidParameter, 1},
+        {" .GOTO\n", InvalidParameter, 1},
+        {" .IF .GOTO L\n", InvalidParameter, 1},
+        {" .IF 1\n", InvalidParameter, 1},
+        {" .IF 0 .GOTO 1X\n", InvalidParameter, 1},
+        {" .GOTO NOWHERE\n NOP\n NOP\n", UndefinedSymbol, 3},
+        {" .IF 1 .GOTO NOWHERE\n NOP\n", UndefinedSymbol, 2},
+        {" *=1+\n", OperandExpected, 1},
+        {" .GOTO ABCDEFGHIJKLMNOPQ\n .LABEL ABCDEFGHIJKLMNOPZ\n", UndefinedSymbol, 2},
+        {" .INCBIN NOFILE.PRG\n", CannotOpenInclude, 1},
     };
     for (const Case& c : cases) {
         Assembly a;
@@ -137,7 +140,7 @@ TEST(PassesTest, LineNumbersWrapAt65536) {
     std::string source;
     for (int i = 0; i < 65536; ++i) source += ";\n";
     SourceUnit& unit = a.Assemble(source + "LOOP\n");
-    EXPECT_EQ(unit.ErrorCode, 9);
+    EXPECT_EQ(unit.ErrorCode, AssemblyError::SyntaxError);
     EXPECT_EQ(unit.LineNumber, 1);
 }
 
@@ -153,7 +156,7 @@ TEST(PassesTest, AcceptedLineForms) {
     };
     for (const std::string& source : sources) {
         Assembly a;
-        EXPECT_EQ(a.Assemble(source).ErrorCode, 0) << source;
+        EXPECT_EQ(a.Assemble(source).ErrorCode, AssemblyError::None) << source;
     }
 }
 
@@ -169,15 +172,16 @@ TEST(PassesTest, OptItemsChangeTheUnitsOptions) {
 TEST(PassesTest, ErrorsOfPassTwo) {
     struct Case {
         std::string Source;
-        unsigned Error, Line;
+        AssemblyError Error;
+        unsigned Line;
     };
     const Case cases[] = {
-        {" NOP\n .BYTE 1,256\n", 12, 2},
-        {" .BYTE *\n", 12, 1},
-        {" LDA UNKNOWN\n", 5, 1},
-        {" .WORD 1/0\n", 10, 1},
-        {" LDX $10,X\n", 11, 1},
-        {" BNE *+130\n", 13, 1},
+        {" NOP\n .BYTE 1,256\n", ByteOperandExpected, 2},
+        {" .BYTE *\n", ByteOperandExpected, 1},
+        {" LDA UNKNOWN\n", UndefinedSymbol, 1},
+        {" .WORD 1/0\n", DivisionByZero, 1},
+        {" LDX $10,X\n", InvalidAddressingMode, 1},
+        {" BNE *+130\n", BranchOutOfRange, 1},
     };
     for (const Case& c : cases) {
         Assembly a;
@@ -190,15 +194,15 @@ TEST(PassesTest, ErrorsOfPassTwo) {
 TEST(PassesTest, CodeRunningPastFFFFKeepsTheRangeAtFFFF) {
     Assembly a;
     SourceUnit& unit = a.Assemble(" *=$FFFE\n NOP\n LDA #1\n");
-    ASSERT_EQ(unit.ErrorCode, 0);
-    EXPECT_EQ(unit.LowestAddress, 0xFFFE);
-    EXPECT_EQ(unit.HighestAddress, 0xFFFF);
+    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
+    EXPECT_EQ(unit.Written.LowestAddress, 0xFFFE);
+    EXPECT_EQ(unit.Written.HighestAddress, 0xFFFF);
     EXPECT_EQ(a.Bytes(0xFFFE, 3), "EA A9 01");
 
     Assembly b;
     SourceUnit& only = b.Assemble(" *=$FFFF\n .WORD $1234\n");
-    EXPECT_EQ(only.LowestAddress, 0xFFFF);
-    EXPECT_EQ(only.HighestAddress, 0xFFFF);
+    EXPECT_EQ(only.Written.LowestAddress, 0xFFFF);
+    EXPECT_EQ(only.Written.HighestAddress, 0xFFFF);
     EXPECT_EQ(b.Bytes(0xFFFF, 2), "34 12");
 }
 
@@ -216,38 +220,38 @@ TEST(PassesTest, JumpsAndTheLoopGuard) {
         " .LABEL SKIP\n"
         " .END\n"
         " .BYTE $EE\n");
-    ASSERT_EQ(unit.ErrorCode, 0);
+    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
     EXPECT_EQ(a.Bytes(0x3000, 6), "00 01 02 03 04 00");
-    EXPECT_EQ(unit.HighestAddress, 0x3004);
+    EXPECT_EQ(unit.Written.HighestAddress, 0x3004);
     EXPECT_EQ(unit.SourceLabels->Find("AGAIN", 0)->Value, 5);
 
     Assembly last;
     SourceUnit& toLastLine = last.Assemble(" NOP\n .GOTO LAST\n NOP\n .LABEL LAST");
-    EXPECT_EQ(toLastLine.ErrorCode, 0);
-    EXPECT_EQ(toLastLine.HighestAddress, 0x0801);
-    EXPECT_EQ(toLastLine.TotalLines, 3);
+    EXPECT_EQ(toLastLine.ErrorCode, AssemblyError::None);
+    EXPECT_EQ(toLastLine.Written.HighestAddress, 0x0801);
+    EXPECT_EQ(toLastLine.Counts.TotalLines, 3);
 
     Assembly loop;
     SourceUnit& endless = loop.Assemble(" NOP\n .LABEL L\n NOP\n .GOTO L\n");
-    EXPECT_EQ(endless.ErrorCode, 19);
+    EXPECT_EQ(endless.ErrorCode, AssemblyError::PossibleEndlessJump);
     EXPECT_EQ(endless.LineNumber, 2);
     EXPECT_EQ(endless.RawLine, " .LABEL L");
     // 65,533 jumps pass; the 65,534th stops: the label was reached 65,535 times.
     EXPECT_EQ(endless.SourceLabels->Find("L", 0)->Value, 65535);
-    EXPECT_EQ(endless.HighestAddress, 0);
+    EXPECT_EQ(endless.Written.HighestAddress, 0);
 }
 
 TEST(PassesTest, IncludedFilesAssembleInPlaceAndShareTheirNames) {
     Assembly a;
     const std::string inner = a.Write("INNER.ASM", "INNER_K = 3\nINNER LDA #INNER_K\n .BYTE 1,2,3,4,5,6,7,8\n");
     SourceUnit& unit = a.Assemble(" *=$C000\n .INCLUDE " + inner + "\nAFTER JSR INNER\n");
-    ASSERT_EQ(unit.ErrorCode, 0);
+    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
     EXPECT_EQ(a.Bytes(0xC000, 13), "A9 03 01 02 03 04 05 06 07 08 20 00 C0");
     EXPECT_EQ(unit.GlobalLabels->Find("AFTER", 0)->Value, 0xC00A);
-    EXPECT_EQ(unit.TotalLines, 6);
-    EXPECT_EQ(unit.FileCount, 2);
-    EXPECT_EQ(unit.DataBytes, 8);
-    EXPECT_EQ(unit.CodeBytes, 5);
+    EXPECT_EQ(unit.Counts.TotalLines, 6);
+    EXPECT_EQ(unit.Counts.FileCount, 2);
+    EXPECT_EQ(unit.Counts.DataBytes, 8);
+    EXPECT_EQ(unit.Counts.CodeBytes, 5);
     EXPECT_EQ(unit.SourceFiles->Count, 2);
 }
 
@@ -255,15 +259,15 @@ TEST(PassesTest, NamesOfAnIncludedFileCannotBeDefinedAgainAfterIt) {
     Assembly a;
     const std::string inner = a.Write("DEFS.ASM", "K = 1\n");
     SourceUnit& unit = a.Assemble(" .INCLUDE " + inner + "\nK = 2\n");
-    EXPECT_EQ(unit.ErrorCode, 8);
+    EXPECT_EQ(unit.ErrorCode, AssemblyError::RedefinedName);
     EXPECT_EQ(unit.LineNumber, 2);
 }
 
 TEST(PassesTest, IncludedFilesDoNotSeeTheIncludingFilesNames) {
     Assembly a;
     const std::string inner = a.Write("INNER.ASM", " LDA OUTER\n");
-    EXPECT_EQ(a.Assemble("OUTER NOP\n .INCLUDE " + inner + "\n").ErrorCode, 16);
-    EXPECT_EQ(a.Unit->IncludeErrorCode, 5);
+    EXPECT_EQ(a.Assemble("OUTER NOP\n .INCLUDE " + inner + "\n").ErrorCode, AssemblyError::ErrorInIncludeFile);
+    EXPECT_EQ(a.Unit->IncludeError.Code, AssemblyError::UndefinedSymbol);
 }
 
 TEST(PassesTest, VariableFromAnIncludeSteersBothPassesAlike) {
@@ -278,10 +282,10 @@ TEST(PassesTest, VariableFromAnIncludeSteersBothPassesAlike) {
         " .LABEL ON\n"
         "HERE .BYTE $BB\n"
         " .WORD HERE\n");
-    ASSERT_EQ(unit.ErrorCode, 0);
+    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
     EXPECT_EQ(unit.GlobalLabels->Find("HERE", 0)->Value, 0x4000);
     EXPECT_EQ(a.Bytes(0x4000, 3), "BB 00 40");
-    EXPECT_EQ(unit.HighestAddress, 0x4002);
+    EXPECT_EQ(unit.Written.HighestAddress, 0x4002);
 }
 
 TEST(PassesTest, IncludeErrorsTravelUpFromTheInnermostFile) {
@@ -290,31 +294,31 @@ TEST(PassesTest, IncludeErrorsTravelUpFromTheInnermostFile) {
     const std::string second = a.Write("SECOND.ASM", " NOP\n .INCLUDE " + third + "\n");
     const std::string first = a.Write("FIRST.ASM", " .INCLUDE " + second + "\n");
     SourceUnit& unit = a.Assemble(" NOP\n .INCLUDE " + first + " ; go\n");
-    EXPECT_EQ(unit.ErrorCode, 16);
+    EXPECT_EQ(unit.ErrorCode, AssemblyError::ErrorInIncludeFile);
     EXPECT_EQ(unit.LineNumber, 2);
-    EXPECT_EQ(unit.IncludeErrorCode, 12);
-    EXPECT_EQ(unit.IncludeErrorLine, 3);
-    EXPECT_EQ(unit.IncludeErrorText, " LDA #300");
-    EXPECT_EQ(unit.IncludeErrorFile, DefaultExtension(third, ".ASM"));
+    EXPECT_EQ(unit.IncludeError.Code, AssemblyError::ByteOperandExpected);
+    EXPECT_EQ(unit.IncludeError.Line, 3);
+    EXPECT_EQ(unit.IncludeError.Text, " LDA #300");
+    EXPECT_EQ(unit.IncludeError.File, DefaultExtension(third, ".ASM"));
 }
 
 TEST(PassesTest, MissingIncludesAndIncludeLoops) {
     Assembly a;
-    EXPECT_EQ(a.Assemble(" .INCLUDE " + (a.Dir / "NONE").string() + "\n").ErrorCode, 18);
+    EXPECT_EQ(a.Assemble(" .INCLUDE " + (a.Dir / "NONE").string() + "\n").ErrorCode, AssemblyError::CannotOpenInclude);
 
     Assembly self;
     const std::string name = (self.Dir / "SELF.ASM").string();
     self.Open("SELF.ASM", " .INCLUDE " + name + "\n");
     AssembleUnit(*self.Unit);
-    EXPECT_EQ(self.Unit->ErrorCode, 17);
+    EXPECT_EQ(self.Unit->ErrorCode, AssemblyError::EndlessIncludeLoop);
 
     Assembly chain;
     const std::string main = (chain.Dir / "MAIN.ASM").string();
     const std::string b = chain.Write("B.ASM", " NOP\n .INCLUDE " + main + "\n");
     SourceUnit& unit = chain.Assemble(" .INCLUDE " + b + "\n");
-    EXPECT_EQ(unit.ErrorCode, 16);
-    EXPECT_EQ(unit.IncludeErrorCode, 17);
-    EXPECT_EQ(unit.IncludeErrorLine, 2);
+    EXPECT_EQ(unit.ErrorCode, AssemblyError::ErrorInIncludeFile);
+    EXPECT_EQ(unit.IncludeError.Code, AssemblyError::EndlessIncludeLoop);
+    EXPECT_EQ(unit.IncludeError.Line, 2);
 }
 
 TEST(PassesTest, DeeplyNestedIncludesOfDistinctFiles) {
@@ -326,10 +330,10 @@ TEST(PassesTest, DeeplyNestedIncludesOfDistinctFiles) {
         a.Write("L" + std::to_string(level) + ".ASM", text);
     }
     SourceUnit& unit = a.Assemble(" *=$5000\n .INCLUDE " + (a.Dir / "L1.ASM").string() + "\n");
-    ASSERT_EQ(unit.ErrorCode, 0);
-    EXPECT_EQ(unit.HighestAddress, 0x5000 + depth - 1);
+    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
+    EXPECT_EQ(unit.Written.HighestAddress, 0x5000 + depth - 1);
     EXPECT_EQ(a.Bytes(0x5000 + depth - 1, 1), "C8");
-    EXPECT_EQ(unit.FileCount, depth + 1);
+    EXPECT_EQ(unit.Counts.FileCount, depth + 1);
 }
 
 TEST(PassesTest, IncbinLoadsAtTheFilesOwnAddress) {
@@ -338,21 +342,21 @@ TEST(PassesTest, IncbinLoadsAtTheFilesOwnAddress) {
     prg += std::string(256, '\x11');
     const std::string data = a.Write("DATA.PRG", prg);
     SourceUnit& unit = a.Assemble(" *=$1000\n NOP\n .INCBIN " + data + "\nAFTER NOP\n");
-    ASSERT_EQ(unit.ErrorCode, 0);
+    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
     EXPECT_EQ(unit.GlobalLabels->Find("AFTER", 0)->Value, 0x2100);
     EXPECT_EQ(a.Bytes(0x20FF, 2), "11 EA");
-    EXPECT_EQ(unit.LowestAddress, 0x1000);
-    EXPECT_EQ(unit.HighestAddress, 0x2100);
-    EXPECT_EQ(unit.DataBytes, 256);
-    EXPECT_EQ(unit.FileCount, 2);
+    EXPECT_EQ(unit.Written.LowestAddress, 0x1000);
+    EXPECT_EQ(unit.Written.HighestAddress, 0x2100);
+    EXPECT_EQ(unit.Counts.DataBytes, 256);
+    EXPECT_EQ(unit.Counts.FileCount, 2);
     EXPECT_EQ(unit.BinaryFiles->First()->Value, 256);
 }
 
 TEST(PassesTest, NothingWrittenLeavesAnEmptyRange) {
     Assembly a;
     SourceUnit& unit = a.Assemble("X = 1\nL * = $1000\n");
-    EXPECT_EQ(unit.ErrorCode, 0);
-    EXPECT_GT(unit.LowestAddress, unit.HighestAddress);
+    EXPECT_EQ(unit.ErrorCode, AssemblyError::None);
+    EXPECT_GT(unit.Written.LowestAddress, unit.Written.HighestAddress);
 }
 
 }  // namespace

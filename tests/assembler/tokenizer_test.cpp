@@ -40,7 +40,7 @@ TEST(LineReaderTest, TokensEndAtBlanksColonAndEquals) {
         {"", "", false, ""},
     };
     for (const Case& c : cases) {
-        std::string text = c.Text;
+        std::string_view text = c.Text;
         const Token token = TakeToken(text);
         EXPECT_EQ(token.Text, c.Token) << c.Text;
         EXPECT_EQ(token.Valid, c.Valid) << c.Text;
@@ -49,7 +49,7 @@ TEST(LineReaderTest, TokensEndAtBlanksColonAndEquals) {
 }
 
 TEST(LineReaderTest, ItemsSplitAtCommasOutsideQuotes) {
-    std::string text = "1,\"A,B\",2";
+    std::string_view text = "1,\"A,B\",2";
     EXPECT_EQ(TakeItem(text), "1");
     EXPECT_EQ(TakeItem(text), "\"A,B\"");
     EXPECT_EQ(TakeItem(text), "2");
@@ -75,7 +75,7 @@ TEST(LineReaderTest, LinesEndAtCrLfOrBothAndCtrlZEndsTheFile) {
     std::vector<std::string> lines;
     while (!unit.AtEndOfSource()) {
         unit.ReadSourceLine();
-        lines.push_back(unit.RawLine);
+        lines.emplace_back(unit.RawLine);
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four"}));
     EXPECT_EQ(unit.LineNumber, 4);
@@ -109,7 +109,7 @@ TEST(LineReaderTest, MissingFileIsErrorSeven) {
     assembler_test::Assembly assembly;
     SourceUnit unit((assembly.Dir / "NONE.ASM").string(), *assembly.Image, nullptr, {});
     unit.OpenSource();
-    EXPECT_EQ(unit.ErrorCode, 7);
+    EXPECT_EQ(unit.ErrorCode, AssemblyError::CannotOpenSource);
     EXPECT_EQ(unit.LineNumber, 0);
 }
 

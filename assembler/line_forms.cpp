@@ -1,0 +1,63 @@
+#include "assembler/line_forms.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "assembler/expression.h"
+#include "assembler/source_unit.h"
+#include "common/instruction_set.h"
+
+namespace {
+
+// The place of a word of three letters A to Z in a table of all such words.
+std::size_t ThreeLetterIndex(std::string_view word) {
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < 3; ++i) index = index * 26 + static_cast<std::size_t>(word[i] - 'A');
+    return index;
+}
+
+}  // namespace
+
+// A direct table of all three-letter words, built once from the instruction set.
+int MnemonicOfToken(std::string_view token) {
+    static const std::vector<std::uint8_t> table = [] {
+        std::vector<std::uint8_t> words(std::size_t{26} * 26 * 26, 0);
+        for (int mnemonic = 1; mnemonic <= MnemonicCount; ++mnemonic)
+            words[ThreeLetterIndex(MnemonicText(mnemonic))] = static_cast<std::uint8_t>(mnemonic);
+        return words;
+    }();
+    if (token.size() != 3) return 0;
+    for (const char letter : token)
+        if (letter < 'A' || letter > 'Z') return 0;
+    return table[ThreeLetterIndex(token)];
+}
+
+bool IsLocalName(std::string_view name) { return !name.empty() && name.front() == '_'; }
+
+std::optional<std::uint16_t> EvaluateAt(std::string_view text, std::uint16_t location, SourceUnit& unit) {
+    const Evaluation result = Evaluate(text, location, true, unit.Scope, unit);
+    if (result.Error != AssemblyError::None) {
+        unit.Fail(result.Error);
+        return std::nullopt;
+    }
+    return result.Value;
+}
+
+std::optional<std::uint16_t> EvaluateAtPC(std::string_view text, SourceUnit& unit) {
+    return EvaluateAt(text, unit.PC, unit);
+}
+
+std::optional<std::string_view> ProgramCounterExpression(std::string_view workLine) {
+    if (workLine.starts_with('=')) return workLine.substr(1);
+    if (workLine.starts_with(":=")) return workLine.substr(2);
+    return std::nullopt;
+}
+
+void AssignVariable(std::string_view name, SourceUnit& unit) {
+    unit.RemoveBlanks();
+    const auto value = EvaluateAtPC(unit.WorkLine.substr(2), unit);
+    if (!value) return;
+    if (unit.GlobalLabels->Find(name, 0) != nullptr || unit.GlobalConstants->Find(name, 0) != nullptr)
+        return unit.Fail(AssemblyError::RedefinedName);
+    unit.GlobalVariables->Add(name, *value, 0);
+}
