@@ -1,14 +1,58 @@
 #include "assembler/line_tokens.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
+// Branch-free, so the loops over a line's characters stay straight.
 constexpr char ToUpperAscii(char character) {
-    return (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A') : character;
+    const bool lower = static_cast<unsigned char>(character - 'a') < 26;
+    return static_cast<char>(character - (lower ? 'a' - 'A' : 0));
 }
 
-constexpr bool EndsToken(char character) {
-    return character == ' ' || character == '\t' || character == ':' || character == '=';
+constexpr std::uint64_t EveryByte(std::uint8_t value) { return 0x0101010101010101ULL * value; }
+
+// Whether any of the eight bytes of the word equals the value.
+constexpr bool HasByte(std::uint64_t word, char value) {
+    const std::uint64_t matches = word ^ EveryByte(static_cast<std::uint8_t>(value));
+    return ((matches - EveryByte(1)) & ~matches & EveryByte(0x80)) != 0;
 }
+
+// ToUpperAscii on each of the eight bytes of the word.
+constexpr std::uint64_t ToUpperAscii8(std::uint64_t word) {
+    const std::uint64_t low7 = word & EveryByte(0x7F);
+    const std::uint64_t atLeastA = low7 + EveryByte(0x80 - 'a');
+    const std::uint64_t aboveZ = low7 + EveryByte(0x80 - 'z' - 1);
+    const std::uint64_t lower = atLeastA & ~aboveZ & ~word & EveryByte(0x80);
+    return word ^ (lower >> 2);
+}
+static_assert(ToUpperAscii8(0x607B617A41205A7FULL) == 0x607B415A41205A7FULL);
+
+// What a character does inside a token: end it, or keep it a name.
+enum CharacterClass : std::uint8_t { OtherCharacter = 0, EndsToken = 1, NameCharacter = 2 };
+
+constexpr std::array<std::uint8_t, 256> CharacterClassTable = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned character = 0; character < 256; ++character) {
+        const auto c = static_cast<char>(character);
+        if (c == ' ' || c == '\t' || c == ':' || c == '=') table[character] = EndsToken;
+        if (IsIdentifierChar(c)) table[character] = NameCharacter;
+    }
+    return table;
+}();
+
+std::uint8_t ClassOf(char character) { return CharacterClassTable[static_cast<unsigned char>(character)]; }
+
+constexpr std::array<bool, 256> BlankOrQuoteTable = [] {
+    std::array<bool, 256> table{};
+    table[' '] = table['\t'] = table['"'] = true;
+    return table;
+}();
+
+bool IsBlankOrQuote(char character) { return BlankOrQuoteTable[static_cast<unsigned char>(character)]; }
 
 }  // namespace
 
@@ -21,10 +65,22 @@ void TrimLeadingBlanks(std::string_view& text) {
 std::size_t MakeWorkLine(std::string_view rawLine, char* work) {
     std::size_t start = 0;
     while (start < rawLine.size() && IsBlank(rawLine[start])) ++start;
-    char* out = work;
+    const char* const in = rawLine.data() + start;
+    const std::size_t size = rawLine.size() - start;
+    // Eight characters at a time up to the first double quote or ";" (most lines have
+    // neither), then one by one.
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + i, 8);
+        if (HasByte(word, '"') || HasByte(word, ';')) break;
+        word = ToUpperAscii8(word);
+        std::memcpy(work + i, &word, 8);
+    }
+    char* out = work + i;
     bool inQuotes = false;
-    for (std::size_t i = start; i < rawLine.size(); ++i) {
-        const char character = rawLine[i];
+    for (; i < size; ++i) {
+        const char character = in[i];
         if (character == '"') {
             inQuotes = !inQuotes;
         } else if (!inQuotes) {
@@ -45,12 +101,14 @@ void MakeWorkLine(std::string_view rawLine, std::string& work) {
 Token TakeToken(std::string_view& text) {
     Token token;
     if (text.empty()) return token;
-    token.Valid = IsIdentifierStart(text[0]);
+    bool valid = IsIdentifierStart(text[0]);
     std::size_t length = 1;
-    while (length < text.size() && !EndsToken(text[length])) {
-        if (!IsIdentifierChar(text[length])) token.Valid = false;
-        ++length;
+    for (; length < text.size(); ++length) {
+        const std::uint8_t kind = ClassOf(text[length]);
+        if (kind == EndsToken) break;
+        valid = valid && kind == NameCharacter;
     }
+    token.Valid = valid;
     token.Text = text.substr(0, length);
     std::size_t rest = length;
     while (rest < text.size() && IsBlank(text[rest])) ++rest;
@@ -71,14 +129,22 @@ std::string_view TakeItem(std::string_view& text) {
 }
 
 std::size_t RemoveBlanksOutsideQuotes(std::string_view text, char* out) {
+    // Up to the first blank or double quote nothing moves; most operands have neither.
+    std::size_t kept = 0;
+    while (kept < text.size() && !IsBlankOrQuote(text[kept])) ++kept;
+    if (kept == text.size()) {
+        if (out != text.data()) std::memmove(out, text.data(), kept);
+        return kept;
+    }
+    if (out != text.data()) std::memmove(out, text.data(), kept);
     bool inQuotes = false;
-    char* const start = out;
-    for (const char character : text) {
+    for (std::size_t i = kept; i < text.size(); ++i) {
+        const char character = text[i];
         if (character == '"') inQuotes = !inQuotes;
         if (!inQuotes && IsBlank(character)) continue;
-        *out++ = character;
+        out[kept++] = character;
     }
-    return static_cast<std::size_t>(out - start);
+    return kept;
 }
 
 void RemoveBlanksOutsideQuotes(std::string& text) { text.resize(RemoveBlanksOutsideQuotes(text, text.data())); }

@@ -1,5 +1,6 @@
 #include "assembler/operand.h"
 
+#include <optional>
 #include <string_view>
 
 #include "assembler/errors.h"
@@ -20,44 +21,50 @@ bool InBranchGroup(int mnemonic) {
 
 bool HasMode(int mnemonic, AddressingMode mode) { return FindOpcode(mnemonic, mode).has_value(); }
 
+// The operand's addressing mode and, when the trial of the zero-page rule evaluated
+// it without meeting a name, its value: evaluating it again with names allowed would
+// give the very same.
+struct Classified {
+    AddressingMode Mode;
+    std::optional<std::uint16_t> NameFreeValue = std::nullopt;
+};
+
 // The zero-page form when the expression is built without names and is below 256.
-AddressingMode ShortenToZeroPage(int mnemonic, AddressingMode absolute, SourceUnit& unit) {
+Classified ShortenToZeroPage(int mnemonic, AddressingMode absolute, SourceUnit& unit) {
     const Evaluation trial = Evaluate(unit.WorkLine, unit.PC, false, unit.Scope, unit);
-    if (trial.Error != AssemblyError::None || trial.Value >= 256) return absolute;
+    if (trial.Error != AssemblyError::None) return {absolute, std::nullopt};
+    if (trial.Value >= 256) return {absolute, trial.Value};
     const AddressingMode candidate = absolute == Absolute    ? ZeroPage
                                      : absolute == AbsoluteX ? ZeroPageX
                                                              : ZeroPageY;
-    return HasMode(mnemonic, candidate) ? candidate : absolute;
+    return {HasMode(mnemonic, candidate) ? candidate : absolute, trial.Value};
 }
 
 void KeepExpression(SourceUnit& unit, std::size_t first, std::size_t length) {
     unit.WorkLine = unit.WorkLine.substr(first, length);
 }
 
-}  // namespace
-
-AddressingMode ClassifyOperand(std::uint16_t mnemonicBase, SourceUnit& unit) {
-    const int mnemonic = mnemonicBase / 16;
+Classified Classify(int mnemonic, SourceUnit& unit) {
     const std::string_view operand = unit.WorkLine;
     const std::size_t length = operand.size();
     AddressingMode mode;
-    if (length == 0) return InShiftGroup(mnemonic) ? Accumulator : Implied;
+    if (length == 0) return {InShiftGroup(mnemonic) ? Accumulator : Implied};
     if (operand == "A") {
-        if (InShiftGroup(mnemonic)) return Accumulator;
+        if (InShiftGroup(mnemonic)) return {Accumulator};
         mode = Absolute;
     } else if (operand[0] == '#') {
         KeepExpression(unit, 1, length - 1);
-        return Immediate;
+        return {Immediate};
     } else if (length >= 5 && operand[0] == '(' && operand.ends_with("),Y")) {
         KeepExpression(unit, 1, length - 4);
-        return IndirectIndexed;
+        return {IndirectIndexed};
     } else if (length >= 5 && operand[0] == '(' && operand.ends_with(",X)")) {
         KeepExpression(unit, 1, length - 4);
-        return IndexedIndirect;
+        return {IndexedIndirect};
     } else if (length >= 3 && operand[0] == '(' && operand.back() == ')') {
         if (HasMode(mnemonic, Indirect)) {
             KeepExpression(unit, 1, length - 2);
-            return Indirect;
+            return {Indirect};
         }
         mode = Absolute;
     } else if (length >= 3 && operand.ends_with(",X")) {
@@ -67,21 +74,28 @@ AddressingMode ClassifyOperand(std::uint16_t mnemonicBase, SourceUnit& unit) {
         KeepExpression(unit, 0, length - 2);
         mode = AbsoluteY;
     } else {
-        if (InBranchGroup(mnemonic)) return Relative;
+        if (InBranchGroup(mnemonic)) return {Relative};
         mode = Absolute;
     }
     return ShortenToZeroPage(mnemonic, mode, unit);
 }
 
+}  // namespace
+
+AddressingMode ClassifyOperand(std::uint16_t mnemonicBase, SourceUnit& unit) {
+    return Classify(mnemonicBase / 16, unit).Mode;
+}
+
 void EncodeInstruction(std::uint16_t mnemonicBase, SourceUnit& unit) {
     const int mnemonic = mnemonicBase / 16;
-    const AddressingMode mode = ClassifyOperand(mnemonicBase, unit);
+    const Classified classified = Classify(mnemonic, unit);
+    const AddressingMode mode = classified.Mode;
     const auto opcode = FindOpcode(mnemonic, mode);
     if (!opcode) return unit.Fail(AssemblyError::InvalidAddressingMode);
     const unsigned length = InstructionLength[mode];
     std::uint16_t value = 0;
     if (length > 1) {
-        const auto operand = EvaluateAtPC(unit.WorkLine, unit);
+        const auto operand = classified.NameFreeValue ? classified.NameFreeValue : EvaluateAtPC(unit.WorkLine, unit);
         if (!operand) return;
         value = *operand;
     }

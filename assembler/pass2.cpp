@@ -39,8 +39,8 @@ void HandleLinePass2(SourceUnit& unit) {
         mnemonic = MnemonicOfToken(token.Text);
         if (mnemonic == 0) {
             const bool local = IsLocalName(token.Text);
-            const SymbolNode* label = local ? unit.LocalLabels->Find(token.Text, unit.Scope)
-                                            : unit.GlobalLabels->Find(token.Text, 0);
+            const SymbolNode* label = local ? unit.LocalLabels->FindInAddedOrder(token.Text, unit.Scope)
+                                            : unit.GlobalLabels->FindInAddedOrder(token.Text, 0);
             if (label == nullptr) {
                 if (unit.WorkLine.starts_with(":=")) AssignVariable(token.Text, unit);
                 return;

@@ -135,12 +135,28 @@ const SymbolNode* SymbolTable::Find(std::string_view name, std::uint16_t scope) 
     return (node != nullptr && node->Scope == scope) ? node : nullptr;
 }
 
+const SymbolNode* SymbolTable::FindInAddedOrder(std::string_view name, std::uint16_t scope) const {
+    // A name is unique in its table (scoped kinds: per scope), so a node that matches
+    // is the one Find gives.
+    if (nextInAddedOrder_ < nodes_.size()) {
+        const SymbolNode& candidate = nodes_[nextInAddedOrder_];
+        if (candidate.Scope == scope && candidate.Name == SymbolName::From(name)) {
+            ++nextInAddedOrder_;
+            return &candidate;
+        }
+    }
+    const SymbolNode* found = Find(name, scope);
+    if (found != nullptr) nextInAddedOrder_ = static_cast<std::size_t>(found - nodes_.data()) + 1;
+    return found;
+}
+
 void SymbolTable::Clear() {
     nodes_.clear();
     first_ = -1;
     last_ = -1;
     byName_.Clear();
     byNameAndScope_.Clear();
+    nextInAddedOrder_ = 0;
     Count = 0;
 }
 

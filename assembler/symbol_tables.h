@@ -83,6 +83,9 @@ public:
     virtual void Print(const LineSink& sink) const;
 
     const SymbolNode* Find(std::string_view name, std::uint16_t scope) const;
+    // Find for names met in the order they were added, as pass 2 meets the labels
+    // pass 1 defined: the node after the one this found last is tried first.
+    const SymbolNode* FindInAddedOrder(std::string_view name, std::uint16_t scope) const;
     void Clear();
     void MergeInto(SymbolTable& target) const;
 
@@ -121,6 +124,7 @@ private:
     std::int32_t last_ = -1;
     NodeIndex byName_;           // the first node of each name in list order
     NodeIndex byNameAndScope_;   // the node of each name and scope (scoped kinds only)
+    mutable std::size_t nextInAddedOrder_ = 0;
 };
 
 // GlobalVariables: assigning an existing name replaces its value.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <climits>
 #include <cerrno>
 #include <csignal>
@@ -241,20 +242,36 @@ bool ReadWholeFile(std::string_view printedName, std::string& contents) {
 }
 
 std::vector<std::string_view> SplitTextLines(std::string_view text) {
-    std::size_t stop = text.find('\x1A');
+    const std::size_t stop = text.find('\x1A');
     if (stop != std::string_view::npos) text = text.substr(0, stop);
-    std::vector<std::string_view> lines;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    // The next CR and the next LF, each found by memchr and looked for again only once
+    // passed, so a file without CR is searched for one once.
+    auto next = [end](const char* from, char character) {
+        const void* found = from < end ? std::memchr(from, character, static_cast<std::size_t>(end - from)) : nullptr;
+        return found != nullptr ? static_cast<const char*>(found) : end;
+    };
     // Every line end is a CR or a LF, so their count bounds the number of lines.
-    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r') +
-                                           std::count(text.begin(), text.end(), '\n')) + 1);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
+    auto count = [&next, end](const char* from, char character) {
+        std::size_t found = 0;
+        for (const char* at = next(from, character); at != end; at = next(at + 1, character)) ++found;
+        return found;
+    };
+    std::vector<std::string_view> lines;
+    lines.reserve(count(begin, '\r') + count(begin, '\n') + 1);
+    const char* nextCr = next(begin, '\r');
+    const char* nextLf = next(begin, '\n');
+    const char* start = begin;
+    while (start < end) {
+        if (nextCr < start) nextCr = next(start, '\r');
+        if (nextLf < start) nextLf = next(start, '\n');
+        const char* lineEnd = std::min(nextCr, nextLf);
+        lines.emplace_back(start, static_cast<std::size_t>(lineEnd - start));
+        if (lineEnd == end) break;
+        // A LF right after a CR belongs to the same line end.
+        start = lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
     }
-    if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
 }
 
