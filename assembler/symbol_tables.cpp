@@ -121,18 +121,22 @@ std::int32_t SymbolTable::InsertAfter(std::int32_t previous, const SymbolName& n
     return index;
 }
 
-const SymbolNode* SymbolTable::Find(std::string_view name, std::uint16_t scope) const {
-    if (nodes_.empty()) return nullptr;
+std::int32_t SymbolTable::FindIndex(std::string_view name, std::uint16_t scope) const {
+    if (nodes_.empty()) return -1;
     const SymbolName key = SymbolName::From(name);
     const std::uint64_t nameHash = HashOfName(key);
     if (scopedNames_) {
-        return NodeAt(byNameAndScope_.Find(HashOfNameAndScope(nameHash, scope), [&](std::int32_t node) {
+        return byNameAndScope_.Find(HashOfNameAndScope(nameHash, scope), [&](std::int32_t node) {
             const SymbolNode& candidate = nodes_[static_cast<std::size_t>(node)];
             return candidate.Name == key && candidate.Scope == scope;
-        }));
+        });
     }
-    const SymbolNode* node = NodeAt(FirstOfName(key, nameHash));
-    return (node != nullptr && node->Scope == scope) ? node : nullptr;
+    const std::int32_t first = FirstOfName(key, nameHash);
+    return (first >= 0 && nodes_[static_cast<std::size_t>(first)].Scope == scope) ? first : -1;
+}
+
+const SymbolNode* SymbolTable::Find(std::string_view name, std::uint16_t scope) const {
+    return NodeAt(FindIndex(name, scope));
 }
 
 const SymbolNode* SymbolTable::FindInAddedOrder(std::string_view name, std::uint16_t scope) const {
@@ -145,9 +149,9 @@ const SymbolNode* SymbolTable::FindInAddedOrder(std::string_view name, std::uint
             return &candidate;
         }
     }
-    const SymbolNode* found = Find(name, scope);
-    if (found != nullptr) nextInAddedOrder_ = static_cast<std::size_t>(found - nodes_.data()) + 1;
-    return found;
+    const std::int32_t found = FindIndex(name, scope);
+    if (found >= 0) nextInAddedOrder_ = static_cast<std::size_t>(found) + 1;
+    return NodeAt(found);
 }
 
 void SymbolTable::Clear() {

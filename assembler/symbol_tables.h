@@ -45,6 +45,37 @@ using LineSink = std::function<void(std::string_view)>;
 // 19 characters: short names start in column 11, longer ones end in column 18.
 std::string NameField(std::string_view name);
 
+// The nodes of a table by number. Beyond the first block they sit in blocks of fixed
+// size that never move, so a growing table never holds two copies of its nodes.
+class NodeStore {
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() {
+        blocks_.clear();
+        size_ = 0;
+    }
+    void push_back(const SymbolNode& node) {
+        if ((size_ & (BlockSize - 1)) == 0 && (size_ >> BlockBits) == blocks_.size()) {
+            blocks_.emplace_back();
+            // The first block grows as needed, so small tables stay small.
+            if (blocks_.size() > 1) blocks_.back().reserve(BlockSize);
+        }
+        blocks_.back().push_back(node);
+        ++size_;
+    }
+    SymbolNode& operator[](std::size_t index) { return blocks_[index >> BlockBits][index & (BlockSize - 1)]; }
+    const SymbolNode& operator[](std::size_t index) const {
+        return blocks_[index >> BlockBits][index & (BlockSize - 1)];
+    }
+
+private:
+    static constexpr std::size_t BlockBits = 10;
+    static constexpr std::size_t BlockSize = std::size_t{1} << BlockBits;
+    std::vector<std::vector<SymbolNode>> blocks_;
+    std::size_t size_ = 0;
+};
+
 // Open-addressing index from a key hash to node numbers; the caller compares keys.
 class NodeIndex {
 public:
@@ -101,6 +132,7 @@ protected:
         return index < 0 ? nullptr : &nodes_[static_cast<std::size_t>(index)];
     }
     std::int32_t FirstOfName(const SymbolName& name, std::uint64_t nameHash) const;
+    std::int32_t FindIndex(std::string_view name, std::uint16_t scope) const;
     std::int32_t Append(const SymbolName& name, std::uint16_t value, std::uint16_t scope,
                         std::uint64_t nameHash);
     std::int32_t InsertAfter(std::int32_t previous, const SymbolName& name, std::uint16_t value,
@@ -116,7 +148,7 @@ protected:
     void PrintNamesOnly(const LineSink& sink) const;
     void PrintFileList(const LineSink& sink, std::string_view suffix) const;
 
-    std::vector<SymbolNode> nodes_;
+    NodeStore nodes_;
 
 private:
     const bool scopedNames_ = false;  // several nodes of one name, one per scope
