@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 KARVEL="$PWD/build/bin/karvel"
 GEN="$PWD/bench/gen_karvel_source.py"
-RUNS="${RUNS:-7}"
+RUNS="${RUNS:-9}"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
@@ -17,6 +17,8 @@ python3 "$GEN" flat 200000 acme > flat200k.a
 python3 "$GEN" flat 800000 karvel > flat800k.asm
 python3 "$GEN" symbols 50000 karvel > sym50k.asm
 python3 "$GEN" symbols 100000 karvel > sym100k.asm
+python3 "$GEN" symbols 50000 64tass > sym50k.s
+python3 "$GEN" symbols 100000 64tass > sym100k.s
 python3 "$GEN" gotoloop 100 > loop100.asm
 python3 "$GEN" gotoloop 10000 > loop10k.asm
 
@@ -67,8 +69,13 @@ fi
 
 mapfile -t growth < <(measure "$KARVEL flat800k.asm" "$karvel_flat")
 echo "growth 800,000 / 200,000 lines:     $(ratio "${growth[0]}" "${growth[1]}")  (${growth[0]} s / ${growth[1]} s)"
-mapfile -t symbols < <(measure "$KARVEL sym100k.asm" "$KARVEL sym50k.asm")
+symbol_runs=("$KARVEL sym100k.asm" "$KARVEL sym50k.asm")
+have 64tass && symbol_runs+=("64tass -q -o sym64.prg sym100k.s" "64tass -q -o sym64.prg sym50k.s")
+mapfile -t symbols < <(measure "${symbol_runs[@]}")
 echo "growth 100,000 / 50,000 symbols:    $(ratio "${symbols[0]}" "${symbols[1]}")  (${symbols[0]} s / ${symbols[1]} s)"
+if have 64tass; then
+    echo "  64tass same sources:              $(ratio "${symbols[2]}" "${symbols[3]}")  (${symbols[2]} s / ${symbols[3]} s)"
+fi
 mapfile -t loops < <(measure "$KARVEL loop10k.asm" "$KARVEL loop100.asm")
 echo ".GOTO loop after 10,000 / 100 lines: $(ratio "${loops[0]}" "${loops[1]}")  (${loops[0]} s / ${loops[1]} s)"
 mapfile -t report < <(measure "$KARVEL flat200k.asm /S /L /T" "$karvel_flat")
