@@ -8,19 +8,10 @@
 
 namespace {
 
-bool InShiftGroup(int mnemonic) { return mnemonic == 3 || mnemonic == 33 || mnemonic == 40 || mnemonic == 41; }
-
-bool InBranchGroup(int mnemonic) {
-    switch (mnemonic) {
-        case 4: case 5: case 6: case 8: case 9: case 10: case 12: case 13: return true;
-        default: return false;
-    }
-}
-
-bool HasMode(int mnemonic, AddressingMode mode) { return FindOpcode(mnemonic, mode).has_value(); }
+bool HasMode(Mnemonic mnemonic, AddressingMode mode) { return FindOpcode(mnemonic, mode).has_value(); }
 
 // The zero-page form when the expression is built without names and is below 256.
-AddressingMode ShortenToZeroPage(int mnemonic, AddressingMode absolute, SourceUnit& unit) {
+AddressingMode ShortenToZeroPage(Mnemonic mnemonic, AddressingMode absolute, SourceUnit& unit) {
     const std::uint16_t value = Evaluate(unit.WorkLine, unit.PC, false, unit.Scope, unit);
     const bool failed = unit.ErrorCode != 0;
     unit.ErrorCode = 0;
@@ -37,14 +28,14 @@ void KeepExpression(SourceUnit& unit, std::size_t first, std::size_t length) {
 
 }  // namespace
 
-AddressingMode ClassifyOperand(std::uint16_t mnemonicBase, SourceUnit& unit) {
-    const int mnemonic = mnemonicBase / 16;
+AddressingMode ClassifyOperand(Mnemonic mnemonic, SourceUnit& unit) {
     const std::string_view operand = unit.WorkLine;
     const std::size_t length = operand.size();
+    const bool shift = ClassOf(mnemonic) == MnemonicClass::Shift;
     AddressingMode mode;
-    if (length == 0) return InShiftGroup(mnemonic) ? Accumulator : Implied;
+    if (length == 0) return shift ? Accumulator : Implied;
     if (operand == "A") {
-        if (InShiftGroup(mnemonic)) return Accumulator;
+        if (shift) return Accumulator;
         mode = Absolute;
     } else if (operand[0] == '#') {
         KeepExpression(unit, 1, length - 1);
@@ -56,6 +47,8 @@ AddressingMode ClassifyOperand(std::uint16_t mnemonicBase, SourceUnit& unit) {
         KeepExpression(unit, 1, length - 4);
         return IndexedIndirect;
     } else if (length >= 3 && operand[0] == '(' && operand.back() == ')') {
+        // Asks the opcode table, not the jump class: JSR has no indirect form, so its
+        // parenthesised operand is an ordinary expression.
         if (HasMode(mnemonic, Indirect)) {
             KeepExpression(unit, 1, length - 2);
             return Indirect;
@@ -68,15 +61,14 @@ AddressingMode ClassifyOperand(std::uint16_t mnemonicBase, SourceUnit& unit) {
         KeepExpression(unit, 0, length - 2);
         mode = AbsoluteY;
     } else {
-        if (InBranchGroup(mnemonic)) return Relative;
+        if (ClassOf(mnemonic) == MnemonicClass::Branch) return Relative;
         mode = Absolute;
     }
     return ShortenToZeroPage(mnemonic, mode, unit);
 }
 
-void EncodeInstruction(std::uint16_t mnemonicBase, SourceUnit& unit) {
-    const int mnemonic = mnemonicBase / 16;
-    const AddressingMode mode = ClassifyOperand(mnemonicBase, unit);
+void EncodeInstruction(Mnemonic mnemonic, SourceUnit& unit) {
+    const AddressingMode mode = ClassifyOperand(mnemonic, unit);
     const auto opcode = FindOpcode(mnemonic, mode);
     if (!opcode) {
         unit.ErrorCode = InvalidAddressingMode;

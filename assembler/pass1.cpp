@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int NoMnemonic = 0;
-constexpr int LineDone = -1;
-
 std::uint16_t EvaluateAtPC(std::string_view text, SourceUnit& unit) {
     return Evaluate(text, unit.PC, true, unit.Scope, unit);
 }
@@ -197,16 +194,18 @@ std::size_t ThreeLetterIndex(std::string_view word) {
 }  // namespace
 
 // A direct table of all three-letter words, built once from the instruction set.
-int MnemonicOfToken(std::string_view token) {
-    static const std::vector<std::uint8_t> table = [] {
-        std::vector<std::uint8_t> words(std::size_t{26} * 26 * 26, 0);
-        for (int mnemonic = 1; mnemonic <= MnemonicCount; ++mnemonic)
-            words[ThreeLetterIndex(MnemonicText(mnemonic))] = static_cast<std::uint8_t>(mnemonic);
+Mnemonic MnemonicOfToken(std::string_view token) {
+    static const std::vector<Mnemonic> table = [] {
+        std::vector<Mnemonic> words(std::size_t{26} * 26 * 26, Mnemonic::None);
+        for (int number = 1; number <= MnemonicCount; ++number) {
+            const auto mnemonic = static_cast<Mnemonic>(number);
+            words[ThreeLetterIndex(MnemonicText(mnemonic))] = mnemonic;
+        }
         return words;
     }();
-    if (token.size() != 3) return NoMnemonic;
+    if (token.size() != 3) return Mnemonic::None;
     for (const char letter : token)
-        if (letter < 'A' || letter > 'Z') return NoMnemonic;
+        if (letter < 'A' || letter > 'Z') return Mnemonic::None;
     return table[ThreeLetterIndex(token)];
 }
 
@@ -214,16 +213,16 @@ bool IsLocalName(std::string_view name) { return !name.empty() && name.front() =
 
 void HandleLinePass1(SourceUnit& unit) {
     Token token = unit.NextToken();
-    int mnemonic = NoMnemonic;
+    Mnemonic mnemonic = Mnemonic::None;
     if (token.Valid) {
         mnemonic = MnemonicOfToken(token.Text);
-        if (mnemonic == NoMnemonic) {
+        if (mnemonic == Mnemonic::None) {
             if (!unit.WorkLine.empty() && unit.WorkLine[0] == '=') {
                 DefineConstant(token.Text, unit);
-                mnemonic = LineDone;
+                return;
             } else if (unit.WorkLine.starts_with(":=")) {
                 AssignVariable(token.Text, unit);
-                mnemonic = LineDone;
+                return;
             } else {
                 DefineLabel(token.Text, unit);
                 if (unit.ErrorCode != 0) return;
@@ -232,12 +231,11 @@ void HandleLinePass1(SourceUnit& unit) {
             }
         }
     }
-    if (mnemonic == LineDone) return;
     unit.RemoveBlanks();
     if (unit.ErrorCode != 0) return;
 
-    if (mnemonic > 0) {
-        const AddressingMode mode = ClassifyOperand(static_cast<std::uint16_t>(16 * mnemonic), unit);
+    if (mnemonic != Mnemonic::None) {
+        const AddressingMode mode = ClassifyOperand(mnemonic, unit);
         unit.PC = static_cast<std::uint16_t>(unit.PC + InstructionLength[mode]);
     } else if (token.Text == "*" && unit.WorkLine.size() > 1) {
         std::size_t skip = 0;

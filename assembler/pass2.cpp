@@ -131,10 +131,10 @@ void EndPass2(SourceUnit& unit) {
 
 void HandleLinePass2(SourceUnit& unit) {
     Token token = unit.NextToken();
-    int mnemonic = 0;
+    Mnemonic mnemonic = Mnemonic::None;
     if (token.Valid) {
         mnemonic = MnemonicOfToken(token.Text);
-        if (mnemonic == 0) {
+        if (mnemonic == Mnemonic::None) {
             const bool local = IsLocalName(token.Text);
             const SymbolNode* label = local ? unit.LocalLabels->Find(token.Text, unit.Scope)
                                             : unit.GlobalLabels->Find(token.Text, 0);
@@ -148,8 +148,8 @@ void HandleLinePass2(SourceUnit& unit) {
         }
     }
     unit.RemoveBlanks();
-    if (mnemonic > 0) {
-        EncodeInstruction(static_cast<std::uint16_t>(16 * mnemonic), unit);
+    if (mnemonic != Mnemonic::None) {
+        EncodeInstruction(mnemonic, unit);
         return;
     }
     if (token.Text == "*" && unit.WorkLine.size() > 1) {

@@ -25,14 +25,14 @@ Encoded EncodeLine(const std::string& line, std::uint16_t pc = 0xC000) {
     std::string work;
     MakeWorkLine(line, work);
     const Token mnemonic = TakeToken(work);
-    const auto base = static_cast<std::uint16_t>(16 * MnemonicOfToken(mnemonic.Text));
+    const Mnemonic instruction = MnemonicOfToken(mnemonic.Text);
     RemoveBlanksOutsideQuotes(work);
     unit.PC = pc;
     unit.WorkLine = work;
-    const unsigned length = InstructionLength[ClassifyOperand(base, unit)];
+    const unsigned length = InstructionLength[ClassifyOperand(instruction, unit)];
     EXPECT_EQ(unit.ErrorCode, 0) << line;
     unit.WorkLine = work;
-    EncodeInstruction(base, unit);
+    EncodeInstruction(instruction, unit);
     Encoded result{"", unit.ErrorCode, length};
     if (unit.ErrorCode == 0) result.Bytes = assembly.Bytes(pc, static_cast<unsigned>(unit.NextPC - pc) & 0xFFFF);
     return result;
