@@ -19,16 +19,18 @@ std::size_t ThreeLetterIndex(std::string_view word) {
 }  // namespace
 
 // A direct table of all three-letter words, built once from the instruction set.
-int MnemonicOfToken(std::string_view token) {
-    static const std::vector<std::uint8_t> table = [] {
-        std::vector<std::uint8_t> words(std::size_t{26} * 26 * 26, 0);
-        for (int mnemonic = 1; mnemonic <= MnemonicCount; ++mnemonic)
-            words[ThreeLetterIndex(MnemonicText(mnemonic))] = static_cast<std::uint8_t>(mnemonic);
+Mnemonic MnemonicOfToken(std::string_view token) {
+    if (token.size() != 3) return Mnemonic::None;
+    static const std::vector<Mnemonic> table = [] {
+        std::vector<Mnemonic> words(std::size_t{26} * 26 * 26, Mnemonic::None);
+        for (int number = 1; number <= MnemonicCount; ++number) {
+            const auto mnemonic = static_cast<Mnemonic>(number);
+            words[ThreeLetterIndex(MnemonicText(mnemonic))] = mnemonic;
+        }
         return words;
     }();
-    if (token.size() != 3) return 0;
     for (const char letter : token)
-        if (letter < 'A' || letter > 'Z') return 0;
+        if (letter < 'A' || letter > 'Z') return Mnemonic::None;
     return table[ThreeLetterIndex(token)];
 }
 

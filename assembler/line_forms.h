@@ -12,10 +12,12 @@
 #include <optional>
 #include <string_view>
 
+#include "common/instruction_set.h"
+
 class SourceUnit;
 
-// Mnemonic number 1 to 56 of an upper-case token, 0 when it is none.
-int MnemonicOfToken(std::string_view token);
+// The mnemonic an upper-case token names, None when it names none.
+Mnemonic MnemonicOfToken(std::string_view token);
 bool IsLocalName(std::string_view name);
 
 // The value of an expression of the current line at PC; on failure the unit's error

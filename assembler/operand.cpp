@@ -10,16 +10,7 @@
 
 namespace {
 
-bool InShiftGroup(int mnemonic) { return mnemonic == 3 || mnemonic == 33 || mnemonic == 40 || mnemonic == 41; }
-
-bool InBranchGroup(int mnemonic) {
-    switch (mnemonic) {
-        case 4: case 5: case 6: case 8: case 9: case 10: case 12: case 13: return true;
-        default: return false;
-    }
-}
-
-bool HasMode(int mnemonic, AddressingMode mode) { return FindOpcode(mnemonic, mode).has_value(); }
+bool HasMode(Mnemonic mnemonic, AddressingMode mode) { return FindOpcode(mnemonic, mode).has_value(); }
 
 // The operand's addressing mode and, when the trial of the zero-page rule evaluated
 // it without meeting a name, its value: evaluating it again with names allowed would
@@ -30,7 +21,7 @@ struct Classified {
 };
 
 // The zero-page form when the expression is built without names and is below 256.
-Classified ShortenToZeroPage(int mnemonic, AddressingMode absolute, SourceUnit& unit) {
+Classified ShortenToZeroPage(Mnemonic mnemonic, AddressingMode absolute, SourceUnit& unit) {
     const Evaluation trial = Evaluate(unit.WorkLine, unit.PC, false, unit.Scope, unit);
     if (trial.Error != AssemblyError::None) return {absolute, std::nullopt};
     if (trial.Value >= 256) return {absolute, trial.Value};
@@ -44,13 +35,16 @@ void KeepExpression(SourceUnit& unit, std::size_t first, std::size_t length) {
     unit.WorkLine = unit.WorkLine.substr(first, length);
 }
 
-Classified Classify(int mnemonic, SourceUnit& unit) {
+/// operand ::= <empty> | 'A' | '#' expression | '(' expression '),Y' | '(' expression ',X)'
+///           | '(' expression ')' | expression ',X' | expression ',Y' | expression
+Classified Classify(Mnemonic mnemonic, SourceUnit& unit) {
     const std::string_view operand = unit.WorkLine;
     const std::size_t length = operand.size();
+    const bool shift = ClassOf(mnemonic) == MnemonicClass::Shift;
     AddressingMode mode;
-    if (length == 0) return {InShiftGroup(mnemonic) ? Accumulator : Implied};
+    if (length == 0) return {shift ? Accumulator : Implied};
     if (operand == "A") {
-        if (InShiftGroup(mnemonic)) return {Accumulator};
+        if (shift) return {Accumulator};
         mode = Absolute;
     } else if (operand[0] == '#') {
         KeepExpression(unit, 1, length - 1);
@@ -62,6 +56,8 @@ Classified Classify(int mnemonic, SourceUnit& unit) {
         KeepExpression(unit, 1, length - 4);
         return {IndexedIndirect};
     } else if (length >= 3 && operand[0] == '(' && operand.back() == ')') {
+        // Asks the opcode table, not the jump class: JSR has no indirect form, so its
+        // parenthesised operand is an ordinary expression.
         if (HasMode(mnemonic, Indirect)) {
             KeepExpression(unit, 1, length - 2);
             return {Indirect};
@@ -74,7 +70,7 @@ Classified Classify(int mnemonic, SourceUnit& unit) {
         KeepExpression(unit, 0, length - 2);
         mode = AbsoluteY;
     } else {
-        if (InBranchGroup(mnemonic)) return {Relative};
+        if (ClassOf(mnemonic) == MnemonicClass::Branch) return {Relative};
         mode = Absolute;
     }
     return ShortenToZeroPage(mnemonic, mode, unit);
@@ -82,12 +78,9 @@ Classified Classify(int mnemonic, SourceUnit& unit) {
 
 }  // namespace
 
-AddressingMode ClassifyOperand(std::uint16_t mnemonicBase, SourceUnit& unit) {
-    return Classify(mnemonicBase / 16, unit).Mode;
-}
+AddressingMode ClassifyOperand(Mnemonic mnemonic, SourceUnit& unit) { return Classify(mnemonic, unit).Mode; }
 
-void EncodeInstruction(std::uint16_t mnemonicBase, SourceUnit& unit) {
-    const int mnemonic = mnemonicBase / 16;
+void EncodeInstruction(Mnemonic mnemonic, SourceUnit& unit) {
     const Classified classified = Classify(mnemonic, unit);
     const AddressingMode mode = classified.Mode;
     const auto opcode = FindOpcode(mnemonic, mode);

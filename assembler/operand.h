@@ -9,7 +9,7 @@ class SourceUnit;
 
 // Classifies the operand in WorkLine (blanks removed) and leaves its expression there.
 // Never leaves an error behind.
-AddressingMode ClassifyOperand(std::uint16_t mnemonicBase, SourceUnit& unit);
+AddressingMode ClassifyOperand(Mnemonic mnemonic, SourceUnit& unit);
 
 // Pass 2: classifies, evaluates and writes the instruction at PC.
-void EncodeInstruction(std::uint16_t mnemonicBase, SourceUnit& unit);
+void EncodeInstruction(Mnemonic mnemonic, SourceUnit& unit);

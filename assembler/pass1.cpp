@@ -54,10 +54,10 @@ void RunPass1(SourceUnit& unit) {
 // label; the statement after a label is read from the next token.
 void HandleLinePass1(SourceUnit& unit) {
     Token token = unit.NextToken();
-    int mnemonic = 0;
+    Mnemonic mnemonic = Mnemonic::None;
     if (token.Valid) {
         mnemonic = MnemonicOfToken(token.Text);
-        if (mnemonic == 0) {
+        if (mnemonic == Mnemonic::None) {
             if (unit.WorkLine.starts_with('=')) return DefineConstant(token.Text, unit);
             if (unit.WorkLine.starts_with(":=")) return AssignVariable(token.Text, unit);
             DefineLabel(token.Text, unit);
@@ -68,8 +68,8 @@ void HandleLinePass1(SourceUnit& unit) {
     }
     unit.RemoveBlanks();
 
-    if (mnemonic > 0) {
-        const AddressingMode mode = ClassifyOperand(static_cast<std::uint16_t>(16 * mnemonic), unit);
+    if (mnemonic != Mnemonic::None) {
+        const AddressingMode mode = ClassifyOperand(mnemonic, unit);
         unit.PC = static_cast<std::uint16_t>(unit.PC + InstructionLength[mode]);
     } else if (token.Text == "*" && unit.WorkLine.size() > 1) {
         const auto expression = ProgramCounterExpression(unit.WorkLine);

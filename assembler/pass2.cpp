@@ -34,10 +34,10 @@ void RunPass2(SourceUnit& unit) {
 // recognised here is passed over. Constants keep their pass-1 values.
 void HandleLinePass2(SourceUnit& unit) {
     Token token = unit.NextToken();
-    int mnemonic = 0;
+    Mnemonic mnemonic = Mnemonic::None;
     if (token.Valid) {
         mnemonic = MnemonicOfToken(token.Text);
-        if (mnemonic == 0) {
+        if (mnemonic == Mnemonic::None) {
             const bool local = IsLocalName(token.Text);
             const SymbolNode* label = local ? unit.LocalLabels->FindInAddedOrder(token.Text, unit.Scope)
                                             : unit.GlobalLabels->FindInAddedOrder(token.Text, 0);
@@ -51,7 +51,7 @@ void HandleLinePass2(SourceUnit& unit) {
         }
     }
     unit.RemoveBlanks();
-    if (mnemonic > 0) return EncodeInstruction(static_cast<std::uint16_t>(16 * mnemonic), unit);
+    if (mnemonic != Mnemonic::None) return EncodeInstruction(mnemonic, unit);
     if (token.Text == "*" && unit.WorkLine.size() > 1) {
         const auto expression = ProgramCounterExpression(unit.WorkLine);
         if (!expression) return;

@@ -39,8 +39,8 @@ Decoded Read(const MemoryImage& image, std::uint16_t address) {
 
 // Mnemonic (or "???") and operand, shared by both forms.
 void AppendMnemonicAndOperand(InstructionText& text, const Decoded& decoded, std::uint16_t address) {
-    text.Append(decoded.Instruction.Mnemonic == 0 ? std::string_view("???")
-                                                  : MnemonicText(decoded.Instruction.Mnemonic));
+    text.Append(decoded.Instruction.Mnemonic == Mnemonic::None ? std::string_view("???")
+                                                               : MnemonicText(decoded.Instruction.Mnemonic));
     const auto byteOperand = [&](std::string_view before, std::string_view after) {
         text.Append(before);
         text.AppendHexByte(decoded.Low);

@@ -29,7 +29,7 @@ void Walk(const MemoryImage& image, const DisassemblerSettings& settings, LineSi
         // Tested before formatting, so no byte past the range is ever read.
         if (address + length - 1 > end) return;
 
-        if (decoded.Mnemonic == 0) {
+        if (decoded.Mnemonic == Mnemonic::None) {
             if (settings.StopAtInvalid) {
                 if (listing) file.Line("Invalid instruction reached.");
                 screen.Line("Invalid instruction reached at $" + HexWord(at));

@@ -28,15 +28,15 @@ Encoded EncodeLine(const std::string& line, std::uint16_t pc = 0xC000) {
     MakeWorkLine(line, text);
     std::string_view work = text;
     const Token mnemonic = TakeToken(work);
-    const auto base = static_cast<std::uint16_t>(16 * MnemonicOfToken(mnemonic.Text));
+    const Mnemonic instruction = MnemonicOfToken(mnemonic.Text);
     std::string operand(work);
     RemoveBlanksOutsideQuotes(operand);
     unit.PC = pc;
     unit.SetWorkLine(operand);
-    const unsigned length = InstructionLength[ClassifyOperand(base, unit)];
+    const unsigned length = InstructionLength[ClassifyOperand(instruction, unit)];
     EXPECT_EQ(unit.ErrorCode, AssemblyError::None) << line;
     unit.SetWorkLine(operand);
-    EncodeInstruction(base, unit);
+    EncodeInstruction(instruction, unit);
     Encoded result{"", unit.ErrorCode, length};
     if (!unit.Failed()) result.Bytes = assembly.Bytes(pc, static_cast<unsigned>(unit.NextPC - pc) & 0xFFFF);
     return result;

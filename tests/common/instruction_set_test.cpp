@@ -12,7 +12,7 @@ TEST(InstructionSet, TableShapes) {
         ++opcodes;
         ++perMode[entry & 0x0F];
         // Every pair of mnemonic and mode occurs once, so the reverse search finds this opcode.
-        EXPECT_EQ(FindOpcode(entry >> 4, static_cast<AddressingMode>(entry & 0x0F)), opcode);
+        EXPECT_EQ(FindOpcode(static_cast<Mnemonic>(entry >> 4), static_cast<AddressingMode>(entry & 0x0F)), opcode);
     }
     EXPECT_EQ(opcodes, 151);
     const std::array<int, AddressingModeCount> expected = {25, 4, 11, 21, 16, 2, 23, 15, 9, 8, 8, 8, 1};
@@ -42,35 +42,46 @@ TEST(InstructionSet, DecodeOpcode) {
     EXPECT_EQ(OpcodeTable[0xA9], 0x1E2);
     EXPECT_EQ(OpcodeTable[0x00], 0xB0);
     DecodedOpcode invalid = DecodeOpcode(0x02);
-    EXPECT_EQ(invalid.Mnemonic, 0);
+    EXPECT_EQ(invalid.Mnemonic, Mnemonic::None);
     EXPECT_EQ(invalid.Mode, Implied);
     EXPECT_EQ(invalid.Length, 1);
 }
 
 TEST(InstructionSet, FindOpcodeAndModesThatExistOnlyForSome) {
-    const int ldx = FindMnemonic("LDX");
-    EXPECT_FALSE(FindOpcode(ldx, ZeroPageX));
-    EXPECT_FALSE(FindOpcode(ldx, AbsoluteX));
-    EXPECT_FALSE(FindOpcode(FindMnemonic("STX"), AbsoluteY));
+    EXPECT_FALSE(FindOpcode(Mnemonic::LDX, ZeroPageX));
+    EXPECT_FALSE(FindOpcode(Mnemonic::LDX, AbsoluteX));
+    EXPECT_FALSE(FindOpcode(Mnemonic::STX, AbsoluteY));
+    EXPECT_FALSE(FindOpcode(Mnemonic::None, Implied));
 
-    std::vector<std::string> accumulator, relative, indirect;
-    for (int m = 1; m <= MnemonicCount; ++m) {
+    std::vector<std::string> accumulator, relative, indirect, shift, branch, jump;
+    for (int number = 1; number <= MnemonicCount; ++number) {
+        const auto m = static_cast<Mnemonic>(number);
         if (FindOpcode(m, Accumulator)) accumulator.emplace_back(MnemonicText(m));
         if (FindOpcode(m, Relative)) relative.emplace_back(MnemonicText(m));
         if (FindOpcode(m, Indirect)) indirect.emplace_back(MnemonicText(m));
+        if (ClassOf(m) == MnemonicClass::Shift) shift.emplace_back(MnemonicText(m));
+        if (ClassOf(m) == MnemonicClass::Branch) branch.emplace_back(MnemonicText(m));
+        if (ClassOf(m) == MnemonicClass::Jump) jump.emplace_back(MnemonicText(m));
     }
     EXPECT_EQ(accumulator, (std::vector<std::string>{"ASL", "LSR", "ROL", "ROR"}));
     EXPECT_EQ(relative, (std::vector<std::string>{"BCC", "BCS", "BEQ", "BMI", "BNE", "BPL", "BVC", "BVS"}));
     EXPECT_EQ(indirect, (std::vector<std::string>{"JMP"}));
-    EXPECT_EQ(FindOpcode(FindMnemonic("ASL"), Accumulator), 0x0A);
+    // The class column says the same: shifts have the accumulator form, branches the
+    // relative one; the jumps are JMP and JSR.
+    EXPECT_EQ(shift, accumulator);
+    EXPECT_EQ(branch, relative);
+    EXPECT_EQ(jump, (std::vector<std::string>{"JMP", "JSR"}));
+    EXPECT_EQ(FindOpcode(Mnemonic::ASL, Accumulator), 0x0A);
 }
 
 TEST(InstructionSet, FindMnemonic) {
-    EXPECT_EQ(FindMnemonic("ADC"), 1);
-    EXPECT_EQ(FindMnemonic("TYA"), 56);
-    EXPECT_EQ(FindMnemonic("XYZ"), 0);
-    EXPECT_EQ(FindMnemonic("nop"), 0);
-    EXPECT_EQ(FindMnemonic("C A"), 0);  // straddles ADC and AND
-    EXPECT_EQ(FindMnemonic("LDAX"), 0);
-    for (int m = 1; m <= MnemonicCount; ++m) EXPECT_EQ(FindMnemonic(MnemonicText(m)), m);
+    EXPECT_EQ(FindMnemonic("ADC"), Mnemonic::ADC);
+    EXPECT_EQ(static_cast<int>(FindMnemonic("TYA")), 56);
+    EXPECT_EQ(FindMnemonic("XYZ"), Mnemonic::None);
+    EXPECT_EQ(FindMnemonic("nop"), Mnemonic::None);
+    EXPECT_EQ(FindMnemonic("C A"), Mnemonic::None);  // straddles ADC and AND
+    EXPECT_EQ(FindMnemonic("LDAX"), Mnemonic::None);
+    EXPECT_EQ(MnemonicText(Mnemonic::None), "");
+    for (int number = 1; number <= MnemonicCount; ++number)
+        EXPECT_EQ(FindMnemonic(MnemonicText(static_cast<Mnemonic>(number))), static_cast<Mnemonic>(number));
 }

@@ -140,7 +140,7 @@ TEST(DormikListing, NothingWrapsPastTheTopOfMemory) {
 // The source form, read with the assembler's operand syntax, names the same
 // mnemonic and addressing mode again, so the opcode comes back through the tables.
 struct ReadBack {
-    int Mnemonic = 0;
+    ::Mnemonic Mnemonic = ::Mnemonic::None;
     AddressingMode Mode = Implied;
     unsigned Value = 0;
     bool Ok = false;
@@ -149,7 +149,7 @@ struct ReadBack {
 ReadBack ReadSourceLine(const std::string& line) {
     ReadBack result;
     result.Mnemonic = FindMnemonic(line.substr(0, 3));
-    if (result.Mnemonic == 0) return result;
+    if (result.Mnemonic == Mnemonic::None) return result;
     std::string operand = line.substr(3);
     auto hexValue = [&](const std::string& text, std::size_t digits) {
         if (text.size() != digits) return false;
@@ -207,7 +207,7 @@ TEST(DormikSource, EverySourceLineReadsBackToItsOpcode) {
         {0x00, 0x00}, {0x7F, 0x12}, {0x80, 0xFF}, {0xFE, 0x01}, {0xFF, 0xD0}};
     for (int opcode = 0; opcode < 256; ++opcode) {
         DecodedOpcode decoded = DecodeOpcode(static_cast<std::uint8_t>(opcode));
-        if (decoded.Mnemonic == 0) continue;
+        if (decoded.Mnemonic == Mnemonic::None) continue;
         ++valid;
         for (auto [low, high] : operands) {
             MemoryImage image;
