@@ -50,8 +50,11 @@ void RunPass1(SourceUnit& unit) {
     unit.CloseSource();
 }
 
+/// line      ::= name '=' expression | name ':=' expression | [label] statement
+/// statement ::= mnemonic operand | directive | '*' ('=' | ':=') expression
 // A first name that is no mnemonic defines a constant, assigns a variable or is a
-// label; the statement after a label is read from the next token.
+// label; the statement after a label is read from the next token. Anything else is
+// a syntax error.
 void HandleLinePass1(SourceUnit& unit) {
     Token token = unit.NextToken();
     Mnemonic mnemonic = Mnemonic::None;

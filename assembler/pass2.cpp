@@ -30,8 +30,11 @@ void RunPass2(SourceUnit& unit) {
     ++unit.FileSequence;
 }
 
+/// line      ::= name ':=' expression | [label] statement
+/// statement ::= mnemonic operand | directive | '*' ('=' | ':=') expression
 // Pass 1 has refused every line that does not fit a statement form, so what is not
-// recognised here is passed over. Constants keep their pass-1 values.
+// recognised here is passed over. A first name that is no label and no mnemonic is a
+// constant (kept at its pass-1 value) or a variable (assigned again).
 void HandleLinePass2(SourceUnit& unit) {
     Token token = unit.NextToken();
     Mnemonic mnemonic = Mnemonic::None;
