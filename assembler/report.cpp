@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "assembler/banner.h"
@@ -110,9 +111,9 @@ void WriteCodeColumn(TextWriter& column, const SourceUnit& unit) {
 
 // After a code column of at most 27 characters: blanks up to column 32, the line
 // number right-aligned in 5 columns, ")  " and the line as read.
-void WriteListText(TextWriter& line, unsigned lineNumber, std::string_view rawLine) {
+void WriteListText(TextWriter& line, std::uint16_t lineNumber, std::string_view rawLine) {
     line.Blanks(line.Size() < CodeColumnWidth ? CodeColumnWidth - line.Size() : 1);
-    char digits[8];
+    char digits[std::numeric_limits<std::uint16_t>::digits10 + 1];
     std::size_t count = 0;
     do {
         digits[count++] = static_cast<char>('0' + lineNumber % 10);
@@ -185,7 +186,7 @@ void WriteCompilingListLine(SourceUnit& unit) {
     report->Write(line.Text());
 }
 
-std::string CompilingListText(const std::string& codeColumn, unsigned lineNumber, std::string_view rawLine) {
+std::string CompilingListText(const std::string& codeColumn, std::uint16_t lineNumber, std::string_view rawLine) {
     std::string buffer(codeColumn.size() + ListLineCapacity, '\0');
     TextWriter line(buffer.data());
     line.Put(codeColumn);
