@@ -42,7 +42,7 @@ void WriteSymbolTableSection(SourceUnit& unit, OutputFile& report) {
         return;
     }
     report.WriteLine("");
-    const LineSink sink = [&report](std::string_view line) { report.WriteLine(line); };
+    const LineSink sink(report);
     const std::pair<const char*, const SymbolTable*> blocks[] = {
         {"GLOBAL CONSTANTS:", unit.GlobalConstants.get()},
         {"GLOBAL VARIABLES:", unit.GlobalVariables.get()},
@@ -205,7 +205,7 @@ void WriteSummarySection(SourceUnit& unit) {
     report->WriteLine("Total source compiled: " + std::to_string(unit.TotalLines) + " lines in " +
                       std::to_string(unit.FileCount) + " file(s)");
     if (unit.FileCount > 1) {
-        const LineSink sink = [report](std::string_view line) { report->WriteLine(line); };
+        const LineSink sink(*report);
         report->WriteLine("Compiled source files:");
         unit.SourceFiles->Print(sink);
         report->WriteLine("Included binary files:");

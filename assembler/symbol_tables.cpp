@@ -38,7 +38,7 @@ std::size_t AppendHexValue(std::string& text, std::uint16_t value) {
 }
 
 void PrintNone(const LineSink& sink, std::size_t indent) {
-    sink(std::string(indent, ' ') + "<none>");
+    sink.Line(std::string(indent, ' ') + "<none>");
 }
 
 }  // namespace
@@ -207,7 +207,7 @@ void SymbolTable::PrintValueList(const LineSink& sink) const {
         AppendNameField(line, node->Name.View());
         line += "= $";
         AppendHexValue(line, node->Value);
-        sink(line);
+        sink.Line(line);
     }
 }
 
@@ -218,7 +218,7 @@ void SymbolTable::PrintGroupedValueList(const LineSink& sink) const {
     const SymbolNode* previous = nullptr;
     for (const SymbolNode* node = First(); node != nullptr; previous = node, node = Next(*node)) {
         if (previous == nullptr || !(node->Name == previous->Name)) {
-            if (previous != nullptr) sink(line);
+            if (previous != nullptr) sink.Line(line);
             line.clear();
             AppendNameField(line, node->Name.View());
             line += "= $";
@@ -227,13 +227,13 @@ void SymbolTable::PrintGroupedValueList(const LineSink& sink) const {
             line += ", $";
             width += 3 + AppendHexValue(line, node->Value);
         } else {
-            sink(line);
+            sink.Line(line);
             line.assign(18, ' ');
             line += '$';
             width = 22 + AppendHexValue(line, node->Value);
         }
     }
-    sink(line);
+    sink.Line(line);
 }
 
 void SymbolTable::PrintNamesOnly(const LineSink& sink) const {
@@ -242,7 +242,7 @@ void SymbolTable::PrintNamesOnly(const LineSink& sink) const {
     for (const SymbolNode* node = First(); node != nullptr; node = Next(*node)) {
         line.clear();
         AppendNameField(line, node->Name.View());
-        sink(line);
+        sink.Line(line);
     }
 }
 
@@ -261,7 +261,7 @@ void SymbolTable::PrintFileList(const LineSink& sink, std::string_view suffix) c
         line.append(name.size() < 13 ? 14 - name.size() : 1, ' ');
         line += "(" + std::to_string(first->Value) + std::string(suffix);
         line += times >= 2 ? ", " + std::to_string(times) + " times)" : ")";
-        sink(line);
+        sink.Line(line);
     }
 }
 

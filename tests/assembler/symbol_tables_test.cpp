@@ -8,7 +8,7 @@ namespace {
 
 std::vector<std::string> Printed(const SymbolTable& table) {
     std::vector<std::string> lines;
-    table.Print([&](std::string_view line) { lines.emplace_back(line); });
+    table.Print(LineSink(lines));
     return lines;
 }
 
