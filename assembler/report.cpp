@@ -72,14 +72,8 @@ public:
         std::memset(end_, ' ', count);
         end_ += count;
     }
-    void HexByte(unsigned value) {
-        Put(HexDigits[(value >> 4) & 0xF]);
-        Put(HexDigits[value & 0xF]);
-    }
-    void HexWord(unsigned value) {
-        HexByte((value >> 8) & 0xFF);
-        HexByte(value & 0xFF);
-    }
+    void HexByte(unsigned value) { end_ = PutHexByte(end_, value); }
+    void HexWord(unsigned value) { end_ = PutHexWord(end_, value); }
     std::size_t Size() const { return static_cast<std::size_t>(end_ - start_); }
     std::string_view Text() const { return std::string_view(start_, Size()); }
 

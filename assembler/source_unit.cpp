@@ -6,14 +6,11 @@
 #include "assembler/pass1.h"
 #include "assembler/pass2.h"
 #include "assembler/report.h"
+#include "common/ascii_case.h"
 #include "common/file_names.h"
 #include "common/program_files.h"
 
 namespace {
-
-char UpperAscii(char character) {
-    return (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A') : character;
-}
 
 bool EndsToken(char character) {
     return character == ' ' || character == '\t' || character == ':' || character == '=';

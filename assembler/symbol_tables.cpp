@@ -32,9 +32,12 @@ std::uint64_t HashOfNameAndScope(std::uint64_t nameHash, std::uint16_t scope) {
 // Values below 256 print with 2 digits, all others with 4.
 // Appends the digits; returns how many were written.
 std::size_t AppendHexValue(std::string& text, std::uint16_t value) {
-    const std::size_t digits = value < 256 ? 2 : 4;
-    for (std::size_t shift = digits * 4; shift > 0; shift -= 4) text.push_back(HexDigits[(value >> (shift - 4)) & 0xF]);
-    return digits;
+    if (value < 256) {
+        AppendHexByte(text, value);
+        return 2;
+    }
+    AppendHexWord(text, value);
+    return 4;
 }
 
 void PrintNone(const LineSink& sink, std::size_t indent) {
