@@ -4,6 +4,7 @@
 #include "assembler/line_tokens.h"
 #include "assembler/symbol_tables.h"
 #include "common/charsets.h"
+#include "common/hex_text.h"
 
 namespace {
 
@@ -12,12 +13,6 @@ constexpr std::size_t MaxHexDigits = 4;
 constexpr std::size_t MaxBinaryDigits = 16;
 
 bool IsDecimalDigit(char character) { return character >= '0' && character <= '9'; }
-
-int HexDigitValue(char character) {
-    if (IsDecimalDigit(character)) return character - '0';
-    if (character >= 'A' && character <= 'F') return character - 'A' + 10;
-    return -1;
-}
 
 std::uint16_t Shift(std::uint16_t value, std::uint16_t count, bool left) {
     const unsigned places = count & 0xFF;

@@ -5,13 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+#include "common/ascii_case.h"
 
-// Branch-free, so the loops over a line's characters stay straight.
-constexpr char ToUpperAscii(char character) {
-    const bool lower = static_cast<unsigned char>(character - 'a') < 26;
-    return static_cast<char>(character - (lower ? 'a' - 'A' : 0));
-}
+namespace {
 
 constexpr std::uint64_t EveryByte(std::uint8_t value) { return 0x0101010101010101ULL * value; }
 
@@ -20,16 +16,6 @@ constexpr bool HasByte(std::uint64_t word, char value) {
     const std::uint64_t matches = word ^ EveryByte(static_cast<std::uint8_t>(value));
     return ((matches - EveryByte(1)) & ~matches & EveryByte(0x80)) != 0;
 }
-
-// ToUpperAscii on each of the eight bytes of the word.
-constexpr std::uint64_t ToUpperAscii8(std::uint64_t word) {
-    const std::uint64_t low7 = word & EveryByte(0x7F);
-    const std::uint64_t atLeastA = low7 + EveryByte(0x80 - 'a');
-    const std::uint64_t aboveZ = low7 + EveryByte(0x80 - 'z' - 1);
-    const std::uint64_t lower = atLeastA & ~aboveZ & ~word & EveryByte(0x80);
-    return word ^ (lower >> 2);
-}
-static_assert(ToUpperAscii8(0x607B617A41205A7FULL) == 0x607B415A41205A7FULL);
 
 // What a character does inside a token: end it, or keep it a name.
 enum CharacterClass : std::uint8_t { OtherCharacter = 0, EndsToken = 1, NameCharacter = 2 };
@@ -74,7 +60,7 @@ std::size_t MakeWorkLine(std::string_view rawLine, char* work) {
         std::uint64_t word;
         std::memcpy(&word, in + i, 8);
         if (HasByte(word, '"') || HasByte(word, ';')) break;
-        word = ToUpperAscii8(word);
+        word = UpperAscii8(word);
         std::memcpy(work + i, &word, 8);
     }
     char* out = work + i;
@@ -85,7 +71,7 @@ std::size_t MakeWorkLine(std::string_view rawLine, char* work) {
             inQuotes = !inQuotes;
         } else if (!inQuotes) {
             if (character == ';') break;
-            *out++ = ToUpperAscii(character);
+            *out++ = UpperAscii(character);
             continue;
         }
         *out++ = character;

@@ -1,13 +1,10 @@
 #include "assembler/options.h"
 
+#include "common/ascii_case.h"
 #include "common/file_names.h"
 #include "common/host_files.h"
 
 namespace {
-
-char UpperAscii(char character) {
-    return (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A') : character;
-}
 
 bool IsReportOption(std::string_view argument) {
     return argument.size() >= 3 && UpperAscii(argument[1]) == 'R' && argument[2] == '=';

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "assembler/banner.h"
@@ -41,7 +42,7 @@ void WriteSymbolTableSection(SourceUnit& unit, OutputFile& report) {
         return;
     }
     report.WriteLine("");
-    const LineSink sink = [&report](std::string_view line) { report.WriteLine(line); };
+    const LineSink sink(report);
     const std::pair<const char*, const SymbolTable*> blocks[] = {
         {"GLOBAL CONSTANTS:", unit.GlobalConstants.get()},
         {"GLOBAL VARIABLES:", unit.GlobalVariables.get()},
@@ -71,14 +72,8 @@ public:
         std::memset(end_, ' ', count);
         end_ += count;
     }
-    void HexByte(unsigned value) {
-        Put(HexDigits[(value >> 4) & 0xF]);
-        Put(HexDigits[value & 0xF]);
-    }
-    void HexWord(unsigned value) {
-        HexByte((value >> 8) & 0xFF);
-        HexByte(value & 0xFF);
-    }
+    void HexByte(unsigned value) { end_ = PutHexByte(end_, value); }
+    void HexWord(unsigned value) { end_ = PutHexWord(end_, value); }
     std::size_t Size() const { return static_cast<std::size_t>(end_ - start_); }
     std::string_view Text() const { return std::string_view(start_, Size()); }
 
@@ -110,9 +105,9 @@ void WriteCodeColumn(TextWriter& column, const SourceUnit& unit) {
 
 // After a code column of at most 27 characters: blanks up to column 32, the line
 // number right-aligned in 5 columns, ")  " and the line as read.
-void WriteListText(TextWriter& line, unsigned lineNumber, std::string_view rawLine) {
+void WriteListText(TextWriter& line, std::uint16_t lineNumber, std::string_view rawLine) {
     line.Blanks(line.Size() < CodeColumnWidth ? CodeColumnWidth - line.Size() : 1);
-    char digits[8];
+    char digits[std::numeric_limits<std::uint16_t>::digits10 + 1];
     std::size_t count = 0;
     do {
         digits[count++] = static_cast<char>('0' + lineNumber % 10);
@@ -185,7 +180,7 @@ void WriteCompilingListLine(SourceUnit& unit) {
     report->Write(line.Text());
 }
 
-std::string CompilingListText(const std::string& codeColumn, unsigned lineNumber, std::string_view rawLine) {
+std::string CompilingListText(const std::string& codeColumn, std::uint16_t lineNumber, std::string_view rawLine) {
     std::string buffer(codeColumn.size() + ListLineCapacity, '\0');
     TextWriter line(buffer.data());
     line.Put(codeColumn);
@@ -204,7 +199,7 @@ void WriteSummarySection(SourceUnit& unit) {
     report->WriteLine("Total source compiled: " + std::to_string(unit.Counts.TotalLines) + " lines in " +
                       std::to_string(unit.Counts.FileCount) + " file(s)");
     if (unit.Counts.FileCount > 1) {
-        const LineSink sink = [report](std::string_view line) { report->WriteLine(line); };
+        const LineSink sink(*report);
         report->WriteLine("Compiled source files:");
         unit.SourceFiles->Print(sink);
         report->WriteLine("Included binary files:");

@@ -22,4 +22,5 @@ void CloseReport(SourceUnit& unit);
 // One "-" for each enclosing unit.
 std::string NestingPrefix(const SourceUnit& unit);
 // The code column padded to 32 (at least one blank), the line number in 5 columns, the line.
-std::string CompilingListText(const std::string& codeColumn, unsigned lineNumber, std::string_view rawLine);
+// The line number is the unit's 16-bit one, so it never needs more than 5 digits.
+std::string CompilingListText(const std::string& codeColumn, std::uint16_t lineNumber, std::string_view rawLine);

@@ -32,13 +32,16 @@ std::uint64_t HashOfNameAndScope(std::uint64_t nameHash, std::uint16_t scope) {
 // Values below 256 print with 2 digits, all others with 4.
 // Appends the digits; returns how many were written.
 std::size_t AppendHexValue(std::string& text, std::uint16_t value) {
-    const std::size_t digits = value < 256 ? 2 : 4;
-    for (std::size_t shift = digits * 4; shift > 0; shift -= 4) text.push_back(HexDigits[(value >> (shift - 4)) & 0xF]);
-    return digits;
+    if (value < 256) {
+        AppendHexByte(text, value);
+        return 2;
+    }
+    AppendHexWord(text, value);
+    return 4;
 }
 
 void PrintNone(const LineSink& sink, std::size_t indent) {
-    sink(std::string(indent, ' ') + "<none>");
+    sink.Line(std::string(indent, ' ') + "<none>");
 }
 
 }  // namespace
@@ -227,7 +230,7 @@ void SymbolTable::PrintValueList(const LineSink& sink) const {
         AppendNameField(line, node->Name.View());
         line += "= $";
         AppendHexValue(line, node->Value);
-        sink(line);
+        sink.Line(line);
     }
 }
 
@@ -238,7 +241,7 @@ void SymbolTable::PrintGroupedValueList(const LineSink& sink) const {
     const SymbolNode* previous = nullptr;
     for (const SymbolNode* node = First(); node != nullptr; previous = node, node = Next(*node)) {
         if (previous == nullptr || !(node->Name == previous->Name)) {
-            if (previous != nullptr) sink(line);
+            if (previous != nullptr) sink.Line(line);
             line.clear();
             AppendNameField(line, node->Name.View());
             line += "= $";
@@ -247,13 +250,13 @@ void SymbolTable::PrintGroupedValueList(const LineSink& sink) const {
             line += ", $";
             width += 3 + AppendHexValue(line, node->Value);
         } else {
-            sink(line);
+            sink.Line(line);
             line.assign(18, ' ');
             line += '$';
             width = 22 + AppendHexValue(line, node->Value);
         }
     }
-    sink(line);
+    sink.Line(line);
 }
 
 void SymbolTable::PrintNamesOnly(const LineSink& sink) const {
@@ -262,7 +265,7 @@ void SymbolTable::PrintNamesOnly(const LineSink& sink) const {
     for (const SymbolNode* node = First(); node != nullptr; node = Next(*node)) {
         line.clear();
         AppendNameField(line, node->Name.View());
-        sink(line);
+        sink.Line(line);
     }
 }
 
@@ -281,7 +284,7 @@ void SymbolTable::PrintFileList(const LineSink& sink, std::string_view suffix) c
         line.append(name.size() < 13 ? 14 - name.size() : 1, ' ');
         line += "(" + std::to_string(first->Value) + std::string(suffix);
         line += times >= 2 ? ", " + std::to_string(times) + " times)" : ")";
-        sink(line);
+        sink.Line(line);
     }
 }
 

@@ -6,13 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "assembler/errors.h"
+#include "common/line_sink.h"
 
 // Names are significant up to 16 characters.
 inline constexpr std::size_t SignificantNameLength = 16;
@@ -38,9 +38,6 @@ struct SymbolNode {
     std::uint16_t Scope = 0;
     std::int32_t Next = -1;  // index of the following node, -1 at the end
 };
-
-// Receives the report lines that Print writes.
-using LineSink = std::function<void(std::string_view)>;
 
 // 19 characters: short names start in column 11, longer ones end in column 18.
 std::string NameField(std::string_view name);

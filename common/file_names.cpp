@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/ascii_case.h"
 #include "common/host_files.h"
 
 namespace {
@@ -13,12 +14,6 @@ constexpr std::size_t ExtensionPartLength = 4;
 
 bool EndsDirectoryPart(char character) {
     return character == '\\' || character == '/' || character == ':';
-}
-
-std::string UpperCase(std::string text) {
-    for (char& character : text)
-        if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
-    return text;
 }
 
 }  // namespace
@@ -48,7 +43,7 @@ std::string DefaultExtension(std::string_view name, std::string_view extension) 
         completed = parts.Directory + parts.Name + std::string(extension);
     else
         completed = std::string(name);
-    return UpperCase(LimitFileName(completed));
+    return UpperAsciiText(LimitFileName(completed));
 }
 
 std::string FullFileName(std::string_view name, std::string_view defaultExtension) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/ascii_case.h"
 #include "common/file_names.h"
 
 namespace {
@@ -57,17 +58,6 @@ void ForgetTemporary(const std::string& path) {
     pending.erase(std::remove(pending.begin(), pending.end(), path), pending.end());
 }
 
-char LowerAscii(char character) {
-    return (character >= 'A' && character <= 'Z') ? static_cast<char>(character - 'A' + 'a') : character;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
-}
-
 bool Exists(const std::string& path) {
     struct stat status;
     return lstat(path.c_str(), &status) == 0;
@@ -87,7 +77,7 @@ std::string ResolveComponent(const std::string& directory, const std::string& co
     while (dirent* entry = readdir(listing)) {
         std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
-        if (EqualIgnoringCase(name, component) && (!found || name < best)) {
+        if (EqualIgnoringAsciiCase(name, component) && (!found || name < best)) {
             best = std::string(name);
             found = true;
         }

@@ -12,7 +12,8 @@ void InstructionText::Append(std::string_view text) {
 }
 
 void InstructionText::AppendHexByte(unsigned value) {
-    const char digits[2] = {HexDigits[(value >> 4) & 0xF], HexDigits[value & 0xF]};
+    char digits[2];
+    PutHexByte(digits, value);
     Append(std::string_view(digits, 2));
 }
 

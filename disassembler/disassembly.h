@@ -2,8 +2,8 @@
 // The instruction walks over the effective range: the disassembly listing and the
 // assembly source that the assembler reads back.
 
+#include "common/line_sink.h"
 #include "common/memory_image.h"
-#include "disassembler/line_sink.h"
 #include "disassembler/settings.h"
 
 // Body lines go to file, the stop messages of /B and /L to screen.

@@ -4,13 +4,13 @@
 #include <string_view>
 
 #include "common/host_files.h"
+#include "common/line_sink.h"
 #include "common/memory_image.h"
 #include "common/program_files.h"
 #include "disassembler/banner.h"
 #include "disassembler/disassembly.h"
 #include "disassembler/dumps.h"
 #include "disassembler/file_information.h"
-#include "disassembler/line_sink.h"
 #include "disassembler/settings.h"
 
 namespace {

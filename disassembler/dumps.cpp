@@ -7,13 +7,6 @@
 
 namespace {
 
-void AppendHexWord(std::string& text, unsigned value) {
-    text.push_back(HexDigits[(value >> 12) & 0xF]);
-    text.push_back(HexDigits[(value >> 8) & 0xF]);
-    text.push_back(HexDigits[(value >> 4) & 0xF]);
-    text.push_back(HexDigits[value & 0xF]);
-}
-
 void AppendCharacters(std::string& text, const MemoryImage& image, std::uint16_t address, int count) {
     for (int i = 0; i < count; ++i)
         text.push_back(static_cast<char>(PetsciiToPc(image[static_cast<std::uint16_t>(address + i)], true)));
@@ -43,8 +36,7 @@ std::string FormatHexDumpLine(const MemoryImage& image, std::uint16_t address, i
     for (int i = 0; i < count; ++i) {
         std::uint8_t byte = image[static_cast<std::uint16_t>(address + i)];
         text += ' ';
-        text.push_back(HexDigits[byte >> 4]);
-        text.push_back(HexDigits[byte & 0xF]);
+        AppendHexByte(text, byte);
     }
     text.append(static_cast<std::size_t>(16 - count) * 3, ' ');
     text += ' ';

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/line_sink.h"
 #include "common/memory_image.h"
-#include "disassembler/line_sink.h"
 #include "disassembler/settings.h"
 
 // The code page 437 single vertical line between the columns.

@@ -8,6 +8,7 @@
 
 #include "assembler/driver.h"
 #include "assembler/source_unit.h"
+#include "common/hex_text.h"
 #include "support/test_support.h"
 
 namespace assembler_test {
@@ -35,11 +36,8 @@ struct Assembly {
     std::string Bytes(unsigned from, unsigned count) const {
         std::string text;
         for (unsigned i = 0; i < count; ++i) {
-            static const char* digits = "0123456789ABCDEF";
-            const unsigned value = Image->Bytes[(from + i) & 0xFFFF];
             if (!text.empty()) text += ' ';
-            text += digits[value >> 4];
-            text += digits[value & 15];
+            AppendHexByte(text, Image->Bytes[(from + i) & 0xFFFF]);
         }
         return text;
     }

@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 
+#include "common/ascii_case.h"
 #include "support/test_support.h"
 
 namespace {
@@ -124,13 +125,13 @@ private:
     }
 
     static std::string Lower(std::string text) {
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : text) c = LowerAscii(c);
         return text;
     }
 
     std::string MixCase(std::string text) {
         for (char& c : text)
-            if (Pick(2) == 0) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (Pick(2) == 0) c = LowerAscii(c);
         return text;
     }
 

@@ -94,6 +94,16 @@ TEST(KarvelTest, AbsoluteHostPathsAreFileNames) {
     EXPECT_EQ(ReadFile(k.Dir / "OUT.PRG"), Bytes("00 C0 A9 01 60"));
 }
 
+TEST(KarvelTest, ASourceInAFolderIsTakenFromThatFolder) {
+    Karvel k;
+    k.Source("FOO.ASM", " *=$C000\r\n LDA #1\r\n");
+    std::filesystem::create_directory(k.Dir / "sub");
+    k.Source("sub/foo.asm", " *=$C000\r\n LDA #2\r\n");
+    const auto run = k.Run({"sub/foo"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(ReadFile(k.Dir / "sub" / "FOO.PRG"), Bytes("00 C0 A9 02")) << run.Output;
+}
+
 TEST(KarvelTest, OptOutputNameChangesOnlyTheName) {
     Karvel k;
     k.Source("PROG.ASM", " .OPT O=other\r\n" + Program);

@@ -350,6 +350,18 @@ TEST(PassesTest, IncbinLoadsAtTheFilesOwnAddress) {
     EXPECT_EQ(unit.Counts.DataBytes, 256);
     EXPECT_EQ(unit.Counts.FileCount, 2);
     EXPECT_EQ(unit.BinaryFiles->First()->Value, 256);
+
+    // A block that ends at $FFFF leaves the program counter at $FFFF, not at $0000.
+    Assembly top;
+    std::string topPrg = test_support::Bytes("00 FF");
+    topPrg += std::string(256, '\x22');
+    const std::string topData = top.Write("TOP.PRG", topPrg);
+    SourceUnit& atTop = top.Assemble(" *=$1000\n .INCBIN " + topData + "\nAFTER NOP\n");
+    ASSERT_EQ(atTop.ErrorCode, AssemblyError::None);
+    EXPECT_EQ(atTop.GlobalLabels->Find("AFTER", 0)->Value, 0xFFFF);
+    EXPECT_EQ(top.Bytes(0xFFFE, 3), "22 EA 00");
+    EXPECT_EQ(atTop.Written.LowestAddress, 0xFF00);
+    EXPECT_EQ(atTop.Written.HighestAddress, 0xFFFF);
 }
 
 TEST(PassesTest, NothingWrittenLeavesAnEmptyRange) {

@@ -75,13 +75,15 @@ TEST(ReportTest, NamesOfTheReport) {
 
 TEST(ReportTest, WholeAddressSpace) {
     Karvel k;
+    // A body that differs from address to address, so that the file shows its order.
     std::string full = test_support::Bytes("00 00");
-    full += std::string(65536, '\x60');
+    for (unsigned address = 0; address < 65536; ++address)
+        full.push_back(static_cast<char>((address ^ (address >> 8)) & 0xFF));
     k.Source("BLOCK.PRG", full);
     k.Source("FULL.ASM", " *=0\r\n .INCBIN BLOCK.PRG\r\n");
     const auto run = k.Run({"full", "/T"});
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(ReadFile(k.Dir / "FULL.PRG").size(), 65538u);
+    EXPECT_TRUE(ReadFile(k.Dir / "FULL.PRG") == full) << "the load address 00 00, then $0000 to $FFFF in order";
     const std::string report = k.Report("FULL.REP");
     EXPECT_NE(report.find("\r\nMemory block affected: $0000 - $FFFF (total size: 65536 bytes)\r\n"), std::string::npos)
         << report;
@@ -148,6 +150,7 @@ TEST(CompilingListTest, CodeColumnIsPaddedToThirtyTwoButKeepsOneBlank) {
     EXPECT_EQ(CompilingListText("", 9, "; c"), std::string(32, ' ') + "    9)  ; c");
     EXPECT_EQ(CompilingListText(std::string(31, 'x'), 12345, "r"), std::string(31, 'x') + " 12345)  r");
     EXPECT_EQ(CompilingListText(std::string(40, 'x'), 1, ""), std::string(40, 'x') + "     1)  ");
+    EXPECT_EQ(CompilingListText("", 65535, "top"), std::string(32, ' ') + "65535)  top");
 }
 
 }  // namespace

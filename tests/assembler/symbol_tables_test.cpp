@@ -8,7 +8,7 @@ namespace {
 
 std::vector<std::string> Printed(const SymbolTable& table) {
     std::vector<std::string> lines;
-    table.Print([&](std::string_view line) { lines.emplace_back(line); });
+    table.Print(LineSink(lines));
     return lines;
 }
 
@@ -93,7 +93,10 @@ TEST(SymbolTablePrintTest, ValueListsNamesOnlyAndEmptyTables) {
     EXPECT_EQ(Printed(labels), (std::vector<std::string>{"          <none>"}));
     labels.Add("LOOP", 0xC000, 0);
     labels.Add("ZP", 0xFB, 0);
-    EXPECT_EQ(Printed(labels), (std::vector<std::string>{NameField("LOOP") + "= $C000", NameField("ZP") + "= $FB"}));
+    labels.Add("TOPZP", 0xFF, 0);
+    labels.Add("PAGE1", 0x100, 0);
+    EXPECT_EQ(Printed(labels), (std::vector<std::string>{NameField("LOOP") + "= $C000", NameField("ZP") + "= $FB",
+                                                         NameField("TOPZP") + "= $FF", NameField("PAGE1") + "= $0100"}));
     SourceLabelTable sourceLabels;
     sourceLabels.Add("AGAIN", 0, 0);
     EXPECT_EQ(Printed(sourceLabels), (std::vector<std::string>{NameField("AGAIN")}));
@@ -115,6 +118,32 @@ TEST(SymbolTablePrintTest, GroupedLinesWrapAfterTheEighthFourDigitValue) {
                                  std::string(18, ' ') + "$1002, $1001",
                                  NameField("_C") + "= $05",
                              }));
+}
+
+// The running width starts at 22 plus the first value's digits and grows by 3 plus
+// the digits of each value appended; a value is still appended at a width of 72.
+TEST(SymbolTablePrintTest, GroupedLinesWrapOnlyOnceTheWidthPassesSeventyTwo) {
+    LocalSymbolTable locals;
+    auto addInPrintOrder = [&locals](const std::string& name, const std::vector<std::uint16_t>& values) {
+        // The first node leads; the newer ones follow it, newest first.
+        locals.Add(name, values[0], 0);
+        for (std::size_t i = values.size() - 1; i > 0; --i) locals.Add(name, values[i], static_cast<std::uint16_t>(i));
+    };
+    // Width 71 before $1006.
+    addInPrintOrder("_A", {0x40, 0x1000, 0x1001, 0x1002, 0x1003, 0x1004, 0x1005, 0x41, 0x1006, 0x42});
+    // Width 72 before $1004.
+    addInPrintOrder("_B", {0x40, 0x1000, 0x41, 0x1001, 0x42, 0x1002, 0x43, 0x1003, 0x44, 0x1004, 0x45});
+    // Width 73 before $1007.
+    addInPrintOrder("_C", {0x1000, 0x41, 0x1001, 0x1002, 0x1003, 0x1004, 0x1005, 0x1006, 0x1007});
+    const std::string wrapped(18, ' ');
+    EXPECT_EQ(Printed(locals), (std::vector<std::string>{
+                                   NameField("_A") + "= $40, $1000, $1001, $1002, $1003, $1004, $1005, $41, $1006",
+                                   wrapped + "$42",
+                                   NameField("_B") + "= $40, $1000, $41, $1001, $42, $1002, $43, $1003, $44, $1004",
+                                   wrapped + "$45",
+                                   NameField("_C") + "= $1000, $41, $1001, $1002, $1003, $1004, $1005, $1006",
+                                   wrapped + "$1007",
+                               }));
 }
 
 TEST(SymbolTablePrintTest, FileListsCountRepeatedFiles) {

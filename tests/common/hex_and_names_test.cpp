@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "common/ascii_case.h"
 #include "common/file_names.h"
 #include "common/hex_text.h"
 #include "support/test_support.h"
@@ -11,6 +12,31 @@ TEST(HexText, FixedWidthDigits) {
     EXPECT_EQ(HexByte(0x1AB), "AB");
     EXPECT_EQ(HexWord(0xABCD), "ABCD");
     EXPECT_EQ(HexWord(10), "000A");
+}
+
+TEST(HexText, DigitsWithoutAllocationAndTheirValues) {
+    std::string text = "$";
+    AppendHexWord(text, 0x1ABCD);
+    AppendHexByte(text, 0x1F0);
+    EXPECT_EQ(text, "$ABCDF0");
+    char buffer[4];
+    EXPECT_EQ(PutHexWord(buffer, 0x0C0D), buffer + 4);
+    EXPECT_EQ(std::string(buffer, 4), "0C0D");
+    for (char digit : HexDigits) EXPECT_EQ(HexDigits[static_cast<std::size_t>(HexDigitValue(digit))], digit);
+    for (char other : {'a', 'f', 'G', '/', ':', '@', '\0', '\xC1'}) EXPECT_EQ(HexDigitValue(other), -1) << other;
+}
+
+TEST(AsciiCase, OnlyAsciiLettersChange) {
+    EXPECT_EQ(UpperAsciiText("az AZ 09 _@[`{ \x84\x8E\xE1"), "AZ AZ 09 _@[`{ \x84\x8E\xE1");
+    EXPECT_EQ(LowerAscii('A'), 'a');
+    EXPECT_EQ(LowerAscii('Z'), 'z');
+    EXPECT_EQ(LowerAscii('@'), '@');
+    EXPECT_EQ(LowerAscii('['), '[');
+    EXPECT_EQ(LowerAscii('\x8E'), '\x8E');
+    EXPECT_TRUE(EqualIgnoringAsciiCase("Demo.Asm", "DEMO.ASM"));
+    EXPECT_FALSE(EqualIgnoringAsciiCase("DEMO.ASM", "DEMO.AS"));
+    EXPECT_FALSE(EqualIgnoringAsciiCase("\x84", "\x8E"));  // code page 437 letters keep their case
+    EXPECT_FALSE(EqualIgnoringAsciiCase("@", "`"));
 }
 
 TEST(HexText, ParseHexWord) {

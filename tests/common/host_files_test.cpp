@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/test_support.h"
 
@@ -77,6 +78,18 @@ TEST(HostFiles, CreateRefusesWhatCannotBeAFile) {
     EXPECT_FALSE(out.Create(Name(scratch, "SOURCE.ASM")));  // an input of this run
     EXPECT_EQ(ReadFile(scratch / "source.asm"), "source");
     EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"Folder.prg", "source.asm"}));
+}
+
+TEST(HostFiles, CreateTakesTheLongestNameTheHostHolds) {
+    ScratchDir scratch;
+    const long longest = pathconf(scratch.Path().c_str(), _PC_NAME_MAX);
+    if (longest <= 4) GTEST_SKIP() << "no name limit to test against";
+    const std::string fits = std::string(static_cast<std::size_t>(longest) - 4, 'N') + ".PRG";
+    WriteThrough(Name(scratch, fits), "fits");
+    EXPECT_EQ(ReadFile(scratch / fits), "fits");
+    OutputFile out;
+    EXPECT_FALSE(out.Create(Name(scratch, "N" + fits)));
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{fits});
 }
 
 TEST(HostFiles, LinksAreFollowedAndDevicesWrittenInPlace) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/hex_text.h"
 #include "common/instruction_set.h"
 #include "support/test_support.h"
 
@@ -40,10 +41,7 @@ std::string RoundTrip(const std::string& data, unsigned start) {
     ProgramRun dormik = RunProgram(DormikPath, {"image", "image.asm", "/R"}, scratch.Path());
     EXPECT_EQ(dormik.ExitCode, 0) << dormik.Output;
     std::string source = ReadFile(scratch / "IMAGE.ASM");
-    static const char hex[] = "0123456789ABCDEF";
-    std::string address = "*=$";
-    for (int shift = 12; shift >= 0; shift -= 4) address += hex[(start >> shift) & 0xF];
-    WriteFile(scratch / "BACK.ASM", address + "\r\n" + source);
+    WriteFile(scratch / "BACK.ASM", "*=$" + HexWord(start) + "\r\n" + source);
     ProgramRun karvel = RunProgram(KarvelPath, {"back"}, scratch.Path());
     EXPECT_EQ(karvel.ExitCode, 0) << karvel.Output;
     return FileExists(scratch / "BACK.PRG") ? ReadFile(scratch / "BACK.PRG") : std::string();

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "assembler/driver.h"
+#include "common/ascii_case.h"
 #include "common/host_files.h"
 #include "fuzz_scratch.h"
 
@@ -91,7 +91,7 @@ void RestoreNeighbours() {
 bool StaysInScratchDirectory(std::string_view source) {
     std::string packed;
     for (char character : source)
-        if (character != ' ' && character != '\t') packed += static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+        if (character != ' ' && character != '\t') packed += UpperAscii(character);
     if (packed.find("..") != std::string::npos) return false;
     for (const char* opening : {"=", "INCLUDE", "INCBIN"})
         for (const char* separator : {"/", "\\"})

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ascii_case.h"
 #include "robustness/robustness_support.h"
 #include "support/test_support.h"
 
@@ -108,7 +109,7 @@ TEST(OutputFailures, OutputNameIsADirectory) {
         WriteInputs(dir);
         // Lower case on disk: the name resolves to the directory ignoring case.
         std::string onDisk = "out" + output.Extension;
-        std::transform(onDisk.begin(), onDisk.end(), onDisk.begin(), [](char c) { return std::tolower(c); });
+        std::transform(onDisk.begin(), onDisk.end(), onDisk.begin(), LowerAscii);
         std::filesystem::create_directory(dir / onDisk);
         const std::vector<std::string> before = dir.Entries();
         ProgramRun run = RunProgram(output.Program, With(output.Arguments, "out"), dir.Path());

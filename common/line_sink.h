@@ -1,6 +1,7 @@
 #pragma once
 // Where the text lines of a run go: an output file (CR LF lines), the console (LF
-// lines) or, for the tests, a list of lines.
+// lines) or, for the tests, a list of lines. The report's tables, the listings and
+// the dumps all write through one.
 
 #include <string>
 #include <string_view>
@@ -15,7 +16,8 @@ public:
     // The console.
     LineSink() = default;
 
-    void Line(std::string_view text);
+    // Writing a line changes where it goes, not the sink, so a const sink writes too.
+    void Line(std::string_view text) const;
 
 private:
     OutputFile* file_ = nullptr;
