@@ -6,6 +6,8 @@
 #include "assembler/expression.h"
 #include "assembler/source_unit.h"
 
+using enum AddressingMode;
+
 namespace {
 
 bool InShiftGroup(int mnemonic) { return mnemonic == 3 || mnemonic == 33 || mnemonic == 40 || mnemonic == 41; }

@@ -249,7 +249,7 @@ void SourceUnit::RecordEmitted(std::uint16_t next, bool isCode) {
 
 bool SourceUnit::LoadBinaryFile(std::string& name, std::uint16_t& start, std::uint16_t& end, std::uint16_t& next) {
     name = LimitFileName(WorkLine);
-    if (LoadProgramFile(Image, name, start, end, 1) != LoadOk) {
+    if (LoadProgramFile(Image, name, start, end, 1) != LoadResult::LoadOk) {
         ErrorCode = CannotOpenInclude;
         return false;
     }

@@ -1,5 +1,7 @@
 #include "common/instruction_set.h"
 
+using enum AddressingMode;
+
 const std::string_view MnemonicTable =
     "ADC AND ASL BCC BCS BEQ BIT BMI BNE BPL BRK BVC BVS CLC CLD CLI CLV CMP CPX CPY DEC DEX "
     "DEY EOR INC INX INY JMP JSR LDA LDX LDY LSR NOP ORA PHA PHP PLA PLP ROL ROR RTI RTS SBC "
