@@ -113,7 +113,7 @@ struct LoadedBlock {
 
 std::optional<LoadedBlock> LoadBinaryFile(SourceUnit& unit) {
     LoadedBlock block{LimitFileName(unit.WorkLine)};
-    if (LoadProgramFile(unit.Image, block.Name, block.Start, block.End, 1) != LoadOk) {
+    if (LoadProgramFile(unit.Image, block.Name, block.Start, block.End, 1) != LoadResult::LoadOk) {
         unit.Fail(AssemblyError::CannotOpenInclude);
         return std::nullopt;
     }

@@ -8,6 +8,8 @@
 #include "assembler/line_forms.h"
 #include "assembler/source_unit.h"
 
+using enum AddressingMode;
+
 namespace {
 
 bool HasMode(Mnemonic mnemonic, AddressingMode mode) { return FindOpcode(mnemonic, mode).has_value(); }

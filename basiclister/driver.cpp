@@ -12,6 +12,10 @@
 
 namespace {
 
+constexpr int ExitListed = 0;
+constexpr int ExitUsage = 1;
+constexpr int ExitError = 2;
+
 int Fail(std::string_view message) {
     ConsoleLine("Error:  " + std::string(message));
     return ExitError;
@@ -40,7 +44,7 @@ int RunBasicLister(const std::vector<std::string_view>& arguments) {
 
     const LoadResult result = LoadProgramFile(*image, settings.InputFileName, settings.LoadStart,
                                               settings.LoadEnd, settings.EntryNumber);
-    if (result != LoadOk) return Fail(LoadFailureMessage(result, settings.InputFileName));
+    if (result != LoadResult::LoadOk) return Fail(LoadFailureMessage(result, settings.InputFileName));
 
     OutputFile output;
     if (!output.Create(settings.OutputFileName))

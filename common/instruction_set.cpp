@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using enum AddressingMode;
+
 namespace {
 
 // An OpcodeTable entry: the mnemonic number in bits 4 to 15, the mode in bits 0 to 3.

@@ -7,6 +7,10 @@
 #include <optional>
 #include <string_view>
 
+// The thirteen mode names are common words, so they stay in the library's namespace;
+// code that uses them writes "using enum AddressingMode;". The enumeration is
+// unscoped because the opcode table adds a mode to 16 * mnemonic.
+namespace c64 {
 enum AddressingMode : std::uint8_t {
     Implied = 0,
     Accumulator = 1,
@@ -22,6 +26,9 @@ enum AddressingMode : std::uint8_t {
     IndirectIndexed = 11,
     Indirect = 12,
 };
+}  // namespace c64
+using c64::AddressingMode;
+
 inline constexpr int AddressingModeCount = 13;
 inline constexpr int MnemonicCount = 56;
 

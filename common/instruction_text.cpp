@@ -5,6 +5,8 @@
 #include "common/hex_text.h"
 #include "common/instruction_set.h"
 
+using enum AddressingMode;
+
 void InstructionText::Append(std::string_view text) {
     const std::size_t count = std::min(text.size(), Capacity - size_);
     std::copy_n(text.data(), count, characters_.data() + size_);

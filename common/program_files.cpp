@@ -5,6 +5,8 @@
 #include "common/file_names.h"
 #include "common/host_files.h"
 
+using enum LoadResult;
+
 namespace {
 
 constexpr std::uint64_t PrgHeaderSize = 2;

@@ -10,7 +10,8 @@
 
 enum class ProgramFileKind { Prg, T64, P00 };
 
-enum LoadResult : std::uint8_t {
+// Scoped: CannotOpen and the Invalid names are words that other code uses too.
+enum class LoadResult : std::uint8_t {
     LoadOk = 0,
     InvalidPrg = 1,
     InvalidT64 = 2,

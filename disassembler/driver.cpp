@@ -52,7 +52,7 @@ int RunDormik(const std::vector<std::string>& arguments) {
 
     LoadResult result =
         LoadProgramFile(*image, settings.InputFileName, settings.LoadStart, settings.LoadEnd, settings.EntryNumber);
-    if (result != LoadOk) return Fail(LoadFailureMessage(result, settings.InputFileName));
+    if (result != LoadResult::LoadOk) return Fail(LoadFailureMessage(result, settings.InputFileName));
     ComputeEffectiveRange(settings);
 
     LineSink screen;

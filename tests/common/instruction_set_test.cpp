@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using enum AddressingMode;
+
 TEST(InstructionSet, TableShapes) {
     EXPECT_EQ(MnemonicTable.size(), 224u);
     int opcodes = 0;

@@ -10,6 +10,7 @@ using test_support::Bytes;
 using test_support::ReadFile;
 using test_support::ScratchDir;
 using test_support::WriteFile;
+using enum LoadResult;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 
 using test_support::Bytes;
+using enum AddressingMode;
 
 namespace {
 

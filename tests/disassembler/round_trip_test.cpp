@@ -11,6 +11,7 @@
 #include "support/test_support.h"
 
 using namespace test_support;
+using enum AddressingMode;
 
 namespace {
 

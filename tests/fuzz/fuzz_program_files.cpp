@@ -25,7 +25,7 @@ void RoundTrip(const MemoryImage& image, std::uint16_t start, std::uint16_t end)
         if (!writer(image, name, start, end)) __builtin_trap();
         std::uint16_t loadedStart = 0, loadedEnd = 0;
         std::string loadName = name;
-        if (LoadProgramFile(reloaded, loadName, loadedStart, loadedEnd, 1) != LoadOk) __builtin_trap();
+        if (LoadProgramFile(reloaded, loadName, loadedStart, loadedEnd, 1) != LoadResult::LoadOk) __builtin_trap();
         if (loadedStart != start || loadedEnd != end) __builtin_trap();
         if (std::memcmp(&image.Bytes[start], &reloaded.Bytes[start], std::size_t{end} - start + 1) != 0)
             __builtin_trap();
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz_scratch::ProgramRun run;
             result = LoadProgramFile(image, name, start, end, entry);
         }
-        if (result == LoadOk) {
+        if (result == LoadResult::LoadOk) {
             if (end < start) __builtin_trap();
             RoundTrip(image, start, end);
         }
