@@ -10,6 +10,7 @@
 #include "assembler/pass1.h"
 #include "assembler/report.h"
 #include "assembler/source_unit.h"
+#include "common/ascii_case.h"
 #include "common/charsets.h"
 #include "common/file_names.h"
 #include "common/program_files.h"
@@ -134,7 +135,7 @@ void IncbinPass2(SourceUnit& unit, const Directive&) {
     if (!block) return;
     unit.NextPC = block->Next();
     const FileNameParts parts = SplitFileName(block->Name);
-    unit.BinaryFiles->Add(parts.Name + parts.Extension, static_cast<std::uint16_t>(block->End - block->Start + 1),
+    unit.BinaryFiles->Add(UpperAsciiText(parts.Name + parts.Extension), static_cast<std::uint16_t>(block->End - block->Start + 1),
                           unit.FileSequence);
     ++unit.FileSequence;
 }

@@ -7,6 +7,7 @@
 #include "assembler/pass2.h"
 #include "assembler/report.h"
 #include "assembler/source_unit.h"
+#include "common/ascii_case.h"
 #include "common/hex_text.h"
 #include "common/host_files.h"
 #include "common/memory_image.h"
@@ -42,10 +43,10 @@ int WriteOutputFile(SourceUnit& unit, const CommandLine& commandLine) {
     else
         written = SavePrgFile(unit.Image, name, range.LowestAddress, range.HighestAddress);
     if (!written) {
-        ConsoleLine("Error:  Cannot create " + name);
+        ConsoleLine("Error:  Cannot create " + UpperAsciiText(name));
         return ExitCannotCreate;
     }
-    ConsoleLine(name + " created from $" + HexWord(range.LowestAddress) + " to $" + HexWord(range.HighestAddress));
+    ConsoleLine(UpperAsciiText(name) + " created from $" + HexWord(range.LowestAddress) + " to $" + HexWord(range.HighestAddress));
     return 0;
 }
 
@@ -83,7 +84,7 @@ int RunAssembler(const std::vector<std::string>& arguments) {
 
     auto unit = std::make_unique<SourceUnit>(commandLine.SourceName, *image, nullptr, commandLine.Options);
     AssembleUnit(*unit);
-    ConsoleLine("Assembling " + commandLine.SourceName);
+    ConsoleLine("Assembling " + UpperAsciiText(commandLine.SourceName));
 
     int exitCode = 0;
     if (unit->Failed()) {
@@ -94,6 +95,6 @@ int RunAssembler(const std::vector<std::string>& arguments) {
     } else {
         ConsoleLine("No code generated");
     }
-    if (unit->ReportGenerated) ConsoleLine("Report generated in " + unit->Options.ReportName);
+    if (unit->ReportGenerated) ConsoleLine("Report generated in " + UpperAsciiText(unit->Options.ReportName));
     return exitCode;
 }

@@ -63,27 +63,28 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
     }
     if (commandLine.SourceName.empty()) return false;
 
-    commandLine.SourceName = DefaultExtension(commandLine.SourceName, ".ASM");
-    const FileNameParts sourceParts = SplitFileName(commandLine.SourceName);
+    // Names keep the case they were given in; names derived from the source take the
+    // case the source has on disk.
+    commandLine.SourceName = CompleteFileName(commandLine.SourceName, ".ASM");
+    const FileNameParts sourceParts = SplitFileName(SpelledAsOnDisk(commandLine.SourceName));
     if (options.OutputName.empty()) options.OutputName = sourceParts.Directory + sourceParts.Name;
     if (commandLine.ForceT64) {
-        options.OutputName = DefaultExtension(options.OutputName, ".T64");
+        options.OutputName = CompleteFileName(options.OutputName, ".T64");
         commandLine.ForceP00 = false;
     } else if (commandLine.ForceP00) {
-        options.OutputName = DefaultExtension(options.OutputName, ".P00");
+        options.OutputName = CompleteFileName(options.OutputName, ".P00");
     } else {
-        options.OutputName = DefaultExtension(options.OutputName, ".PRG");
+        options.OutputName = CompleteFileName(options.OutputName, ".PRG");
     }
-    const std::string outputExtension = SplitFileName(options.OutputName).Extension;
-    commandLine.OutputIsT64 = commandLine.ForceT64 || outputExtension == ".T64";
-    commandLine.OutputIsP00 = commandLine.ForceP00 || outputExtension == ".P00";
+    commandLine.OutputIsT64 = commandLine.ForceT64 || HasExtension(options.OutputName, ".T64");
+    commandLine.OutputIsP00 = commandLine.ForceP00 || HasExtension(options.OutputName, ".P00");
 
     ApplyReportNameRule(options);
     if (!options.WriteSymbolTable && !options.WriteCompilingList && !options.WriteSummary) return true;
     if (options.ReportName.empty())
-        options.ReportName = sourceParts.Directory + sourceParts.Name + ".REP";
+        options.ReportName = CompleteFileName(sourceParts.Directory + sourceParts.Name, ".REP");
     else
-        options.ReportName = DefaultExtension(options.ReportName, ".REP");
+        options.ReportName = CompleteFileName(options.ReportName, ".REP");
     return true;
 }
 

@@ -132,10 +132,11 @@ void WriteReportHead(SourceUnit& unit) {
     if (unit.Parent != nullptr) return;
     if (!options.WriteSymbolTable && !options.WriteCompilingList && !options.WriteSummary) return;
     if (options.ReportName.empty()) {
-        const FileNameParts parts = SplitFileName(unit.FileName);
-        options.ReportName = parts.Directory + parts.Name + ".REP";
+        // Named after the source as found on disk, like the program file.
+        const FileNameParts parts = SplitFileName(SpelledAsOnDisk(unit.OpenName));
+        options.ReportName = CompleteFileName(parts.Directory + parts.Name, ".REP");
     } else {
-        options.ReportName = DefaultExtension(options.ReportName, ".REP");
+        options.ReportName = CompleteFileName(options.ReportName, ".REP");
     }
     OutputFile& report = unit.Run().Report;
     if (!report.Create(options.ReportName)) {

@@ -77,6 +77,7 @@ SourceUnit::SourceUnit(std::string_view fileName, MemoryImage& image, SourceUnit
     : Parent(parent),
       Image(image),
       FileName(DefaultExtension(fileName, ".ASM")),
+      OpenName(CompleteFileName(fileName, ".ASM")),
       Options(options),
       SourceLabels(std::make_unique<SourceLabelTable>()),
       SourceFiles(std::make_unique<SourceFileList>()),
@@ -91,7 +92,7 @@ SourceUnit::~SourceUnit() = default;
 void SourceUnit::OpenSource() {
     LineNumber = 0;
     nextLine_ = 0;
-    if (text_ == nullptr) text_ = run_->Sources.Open(FileName);
+    if (text_ == nullptr) text_ = run_->Sources.Open(OpenName);
     if (text_ == nullptr) return Fail(AssemblyError::CannotOpenSource);
     open_ = true;
 }

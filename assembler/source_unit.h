@@ -98,7 +98,8 @@ public:
     // The file, the unit that included it (none for the main file) and the shared image.
     SourceUnit* const Parent;
     MemoryImage& Image;
-    const std::string FileName;  // completed with .ASM, upper case
+    const std::string FileName;  // completed with .ASM, upper case: shown and compared
+    const std::string OpenName;  // completed with .ASM in the case given: opened
     AssemblyOptions Options;     // .OPT may change them; StartAddress is the parent's PC
 
     // The tables beside the five name tables of the base.

@@ -5,6 +5,7 @@
 #include "basiclister/banner.h"
 #include "basiclister/detokenizer.h"
 #include "basiclister/settings.h"
+#include "common/ascii_case.h"
 #include "common/hex_text.h"
 #include "common/host_files.h"
 #include "common/memory_image.h"
@@ -22,7 +23,7 @@ int Fail(std::string_view message) {
 }
 
 std::string ConvertingLine(const BasicListerSettings& settings) {
-    std::string line = "Converting " + settings.InputFileName;
+    std::string line = "Converting " + UpperAsciiText(settings.InputFileName);
     if (settings.InputIsT64) line += " (Entry: " + std::to_string(settings.EntryNumber) + ")";
     return line + " from $" + HexWord(settings.LoadStart) + " to $" + HexWord(settings.LoadEnd);
 }
@@ -48,7 +49,7 @@ int RunBasicLister(const std::vector<std::string_view>& arguments) {
 
     OutputFile output;
     if (!output.Create(settings.OutputFileName))
-        return Fail("Cannot open " + settings.OutputFileName + " for output");
+        return Fail("Cannot open " + UpperAsciiText(settings.OutputFileName) + " for output");
 
     ConsoleLine(ConvertingLine(settings));
     if (settings.LoadEnd - settings.LoadStart < 7) {
@@ -62,6 +63,6 @@ int RunBasicLister(const std::vector<std::string_view>& arguments) {
     };
     ListBasicProgram(*image, settings, sinks);
     output.Commit();
-    ConsoleLine(settings.OutputFileName + " created");
+    ConsoleLine(UpperAsciiText(settings.OutputFileName) + " created");
     return ExitListed;
 }

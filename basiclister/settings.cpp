@@ -54,13 +54,14 @@ bool ParseBasicListerArguments(const std::vector<std::string_view>& arguments,
     }
     if (fileNames.empty()) return false;
 
-    settings.InputFileName = DefaultExtension(fileNames[0], ".PRG");
-    settings.InputIsT64 = SplitFileName(settings.InputFileName).Extension == ".T64";
+    settings.InputFileName = CompleteFileName(fileNames[0], ".PRG");
+    settings.InputIsT64 = HasExtension(settings.InputFileName, ".T64");
     if (fileNames.size() == 2) {
-        settings.OutputFileName = DefaultExtension(fileNames[1], ".TXT");
+        settings.OutputFileName = CompleteFileName(fileNames[1], ".TXT");
     } else {
-        const FileNameParts input = SplitFileName(settings.InputFileName);
-        settings.OutputFileName = DefaultExtension(input.Directory + input.Name + ".TXT", ".TXT");
+        // Named after the input as found on disk.
+        const FileNameParts input = SplitFileName(SpelledAsOnDisk(settings.InputFileName));
+        settings.OutputFileName = CompleteFileName(input.Directory + input.Name, ".TXT");
     }
     return true;
 }

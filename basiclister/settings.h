@@ -7,8 +7,8 @@
 #include <vector>
 
 struct BasicListerSettings {
-    std::string InputFileName;   // completed with ".PRG", upper case
-    std::string OutputFileName;  // completed with ".TXT", upper case
+    std::string InputFileName;   // completed with ".PRG" in the case given (shown upper-cased)
+    std::string OutputFileName;  // completed with ".TXT" in the case given (shown upper-cased)
     std::uint16_t EntryNumber = 1;
     bool NoLineNumbers = false;          // /L
     bool NoConversionInQuotes = false;   // /P

@@ -34,6 +34,11 @@ inline std::string UpperAsciiText(std::string text) {
     return text;
 }
 
+inline std::string LowerAsciiText(std::string text) {
+    for (char& character : text) character = LowerAscii(character);
+    return text;
+}
+
 constexpr bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)

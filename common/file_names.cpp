@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "common/ascii_case.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr std::size_t NamePartLength = 8;
 constexpr std::size_t ExtensionPartLength = 4;
 
 bool EndsDirectoryPart(char character) {
@@ -28,26 +28,33 @@ FileNameParts SplitFileName(std::string_view name) {
     for (std::size_t i = 0; i < name.size(); ++i)
         if (EndsDirectoryPart(name[i])) nameStart = i + 1;
     parts.Directory = std::string(name.substr(0, nameStart));
-    std::string_view rest = name.substr(nameStart);
-    std::size_t stop = rest.find('.');
-    parts.Name = std::string(rest.substr(0, std::min(stop, NamePartLength)));
-    if (stop != std::string_view::npos)
-        parts.Extension = std::string(rest.substr(stop, ExtensionPartLength));
+    const std::string_view rest = name.substr(nameStart);
+    const std::size_t stop = rest.find('.');
+    parts.Name = std::string(rest.substr(0, stop));
+    if (stop != std::string_view::npos) parts.Extension = std::string(rest.substr(stop, ExtensionPartLength));
     return parts;
 }
 
+std::string CompleteFileName(std::string_view name, std::string_view extension) {
+    const FileNameParts parts = SplitFileName(name);
+    if (!parts.Extension.empty()) return LimitFileName(name);
+    const bool hasUpper = std::any_of(parts.Name.begin(), parts.Name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    const bool hasLower = std::any_of(parts.Name.begin(), parts.Name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    std::string added(extension);
+    if (!(hasUpper && !hasLower)) added = LowerAsciiText(std::move(added));
+    return LimitFileName(std::string(name) + added);
+}
+
 std::string DefaultExtension(std::string_view name, std::string_view extension) {
-    FileNameParts parts = SplitFileName(name);
-    std::string completed;
-    if (parts.Extension.empty())
-        completed = parts.Directory + parts.Name + std::string(extension);
-    else
-        completed = std::string(name);
-    return UpperAsciiText(LimitFileName(completed));
+    return UpperAsciiText(CompleteFileName(name, extension));
+}
+
+bool HasExtension(std::string_view name, std::string_view extension) {
+    return EqualIgnoringAsciiCase(SplitFileName(name).Extension, extension);
 }
 
 std::string FullFileName(std::string_view name, std::string_view defaultExtension) {
-    std::string path = ResolveExistingPath(DefaultExtension(LimitFileName(name), defaultExtension));
+    std::string path = HostPathOf(DefaultExtension(LimitFileName(name), defaultExtension));
     if (path.empty() || path.front() != '/') {
         std::vector<char> directory(MaxFileNameLength + 1);
         if (getcwd(directory.data(), directory.size()) != nullptr)
@@ -68,5 +75,5 @@ std::string FullFileName(std::string_view name, std::string_view defaultExtensio
     }
     std::string full;
     for (const auto& component : components) full += "/" + component;
-    return full.empty() ? "/" : LimitFileName(full);
+    return full.empty() ? "/" : UpperAsciiText(LimitFileName(full));
 }

@@ -1,7 +1,8 @@
 #pragma once
-// MS-DOS style file names as the programs show them: directory part, a name part
-// of at most 8 characters and an extension of at most 4 (with its full stop).
-// Both '/' and '\' separate directories; a colon also ends the directory part.
+// File names as the programs take them: a directory part, a name part and an
+// extension. Both '/' and '\' separate directories; a colon also ends the directory
+// part. Names keep the case they were given in; the programs show and compare them
+// upper-cased.
 
 #include <cstddef>
 #include <string>
@@ -12,18 +13,26 @@ inline constexpr std::size_t MaxFileNameLength = 4096;
 
 struct FileNameParts {
     std::string Directory;  // up to and including the last separator or colon
-    std::string Name;       // up to the first full stop, at most 8 characters
+    std::string Name;       // the rest up to its first full stop, never cut
     std::string Extension;  // from that full stop on, at most 4 characters
 };
 
 FileNameParts SplitFileName(std::string_view name);
 
-// Adds the extension when the name has none (the name part then cut to 8), then
-// upper-cases a to z in the whole name.
+// The name with the extension added when it has none, in the case given. The added
+// extension is lower case unless the name part has an upper-case letter and no
+// lower-case one (demo gives demo.prg, DEMO gives DEMO.PRG).
+std::string CompleteFileName(std::string_view name, std::string_view extension);
+
+// CompleteFileName, upper-cased: the form in which the programs show names.
 std::string DefaultExtension(std::string_view name, std::string_view extension);
 
-// The host's absolute path of the completed name, with "." and ".." resolved and the
-// case of existing components resolved as the file layer opens them.
+// Whether the extension part is the given one (".T64", ".P00"), ignoring case.
+bool HasExtension(std::string_view name, std::string_view extension);
+
+// The host's absolute path of the completed name, with "." and ".." resolved and
+// every component upper-cased, so two names of one file compare equal whatever case
+// they were written in.
 std::string FullFileName(std::string_view name, std::string_view defaultExtension);
 
 // Truncation of arguments and stored names to MaxFileNameLength.

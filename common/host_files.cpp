@@ -167,7 +167,8 @@ void StartHostProgram() {
 void FailInputOutput(std::string_view printedName) {
     for (const auto& path : PendingTemporaries()) unlink(path.c_str());
     PendingTemporaries().clear();
-    std::string message = "Error:  Input or output failed on " + std::string(printedName) + "\n";
+    // Names are shown upper-cased, whatever case they are created in.
+    std::string message = "Error:  Input or output failed on " + UpperAsciiText(std::string(printedName)) + "\n";
     std::fflush(stdout);
     if (!WriteAll(STDOUT_FILENO, message.data(), message.size()))
         WriteAll(STDERR_FILENO, message.data(), message.size());
@@ -177,6 +178,15 @@ void FailInputOutput(std::string_view printedName) {
 std::string ResolveExistingPath(std::string_view printedName) {
     auto [directory, last] = ResolveDirectory(printedName);
     return directory + ResolveComponent(directory, last);
+}
+
+std::string HostPathOf(std::string_view printedName) { return HostSeparators(printedName); }
+
+std::string SpelledAsOnDisk(std::string_view name) {
+    auto [directory, last] = ResolveDirectory(name);
+    const std::string onDisk = ResolveComponent(directory, last);
+    if (onDisk == last || !Exists(directory + onDisk)) return std::string(name);
+    return std::string(name.substr(0, name.size() - last.size())) + onDisk;
 }
 
 InputFile::~InputFile() {

@@ -26,6 +26,11 @@ void StartHostProgram();
 
 // The host path that opening the printed name would use.
 std::string ResolveExistingPath(std::string_view printedName);
+// The name with the host's separator; no component resolved.
+std::string HostPathOf(std::string_view printedName);
+// The name as given, but its last component spelled as on disk when the file exists:
+// names derived from an input take the case the input has there.
+std::string SpelledAsOnDisk(std::string_view name);
 
 // An input file read by position. Every file opened here counts as an input of the
 // run: no output may replace it.

@@ -2,12 +2,19 @@
 
 #include <array>
 
+#include "common/ascii_case.h"
 #include "common/file_names.h"
 #include "common/host_files.h"
 
 using enum LoadResult;
 
 namespace {
+
+// The name a program file holds for the C64: the name part, upper case, at most 8
+// characters, however long the host's name is.
+std::string C64NameOf(const std::string& fileName) {
+    return UpperAsciiText(SplitFileName(fileName).Name.substr(0, 8));
+}
 
 constexpr std::uint64_t PrgHeaderSize = 2;
 constexpr std::uint64_t P00HeaderSize = 0x1C;
@@ -46,7 +53,7 @@ void ReadIntoImage(InputFile& file, std::uint64_t offset, MemoryImage& image, st
 LoadResult LoadWithLoadAddress(MemoryImage& image, std::string& fileName, const char* extension,
                                std::uint64_t headerSize, std::uint64_t addressOffset,
                                LoadResult invalid, std::uint16_t& start, std::uint16_t& end) {
-    fileName = DefaultExtension(fileName, extension);
+    fileName = CompleteFileName(fileName, extension);
     InputFile file;
     if (!file.Open(fileName)) return CannotOpen;
     const std::uint64_t size = file.Size();
@@ -90,7 +97,7 @@ std::string LoadFailureMessage(LoadResult result, const std::string& completedNa
         case CannotOpen:
         case LoadOk: break;
     }
-    return "Cannot open " + completedName;
+    return "Cannot open " + UpperAsciiText(completedName);
 }
 
 bool ParseEntryNumber(std::string_view text, std::uint16_t& entryNumber) {
@@ -107,15 +114,14 @@ bool ParseEntryNumber(std::string_view text, std::uint16_t& entryNumber) {
 }
 
 ProgramFileKind ProgramFileKindOf(const std::string& completedName) {
-    const std::string extension = SplitFileName(completedName).Extension;
-    if (extension == ".T64") return ProgramFileKind::T64;
-    if (extension == ".P00") return ProgramFileKind::P00;
+    if (HasExtension(completedName, ".T64")) return ProgramFileKind::T64;
+    if (HasExtension(completedName, ".P00")) return ProgramFileKind::P00;
     return ProgramFileKind::Prg;
 }
 
 LoadResult LoadProgramFile(MemoryImage& image, std::string& fileName, std::uint16_t& start,
                            std::uint16_t& end, std::uint16_t entryNumber) {
-    fileName = DefaultExtension(fileName, ".PRG");
+    fileName = CompleteFileName(fileName, ".PRG");
     switch (ProgramFileKindOf(fileName)) {
         case ProgramFileKind::T64: return LoadT64File(image, fileName, start, end, entryNumber);
         case ProgramFileKind::P00: return LoadP00File(image, fileName, start, end);
@@ -136,7 +142,7 @@ LoadResult LoadP00File(MemoryImage& image, std::string& fileName, std::uint16_t&
 
 LoadResult LoadT64File(MemoryImage& image, std::string& fileName, std::uint16_t& start,
                        std::uint16_t& end, std::uint16_t entryNumber) {
-    fileName = DefaultExtension(fileName, ".T64");
+    fileName = CompleteFileName(fileName, ".T64");
     InputFile file;
     if (!file.Open(fileName)) return CannotOpen;
     const std::uint64_t size = file.Size();
@@ -170,7 +176,7 @@ LoadResult LoadT64File(MemoryImage& image, std::string& fileName, std::uint16_t&
 
 bool SavePrgFile(const MemoryImage& image, std::string& fileName, std::uint16_t start,
                  std::uint16_t end) {
-    fileName = DefaultExtension(fileName, ".PRG");
+    fileName = CompleteFileName(fileName, ".PRG");
     std::string header;
     AppendWord(header, start);
     return SaveWithHeader(image, fileName, header, start, end);
@@ -178,10 +184,10 @@ bool SavePrgFile(const MemoryImage& image, std::string& fileName, std::uint16_t 
 
 bool SaveP00File(const MemoryImage& image, std::string& fileName, std::uint16_t start,
                  std::uint16_t end) {
-    fileName = DefaultExtension(fileName, ".P00");
+    fileName = CompleteFileName(fileName, ".P00");
     std::string header("C64File", 7);
     header.push_back('\0');
-    header += PaddedName(SplitFileName(fileName).Name, 16, '\0');
+    header += PaddedName(C64NameOf(fileName), 16, '\0');
     header.push_back('\0');  // end of name
     header.push_back('\0');  // record size
     AppendWord(header, start);
@@ -190,8 +196,8 @@ bool SaveP00File(const MemoryImage& image, std::string& fileName, std::uint16_t 
 
 bool SaveT64File(const MemoryImage& image, std::string& fileName, std::uint16_t start,
                  std::uint16_t end) {
-    fileName = DefaultExtension(fileName, ".T64");
-    const std::string name = SplitFileName(fileName).Name;
+    fileName = CompleteFileName(fileName, ".T64");
+    const std::string name = C64NameOf(fileName);
     std::string header = "C64S tape file\r\nDemo tape\x1A......";
     AppendWord(header, 0x0101);             // version
     AppendWord(header, T64WrittenEntries);  // directory size

@@ -1,6 +1,7 @@
 #pragma once
 // Reading and writing C64 program files: plain PRG, T64 tape images and P00 files.
-// File names are completed with their default extension in place.
+// File names are completed with their default extension in place, in the case they
+// were given (CompleteFileName); callers show them upper-cased.
 
 #include <cstdint>
 #include <string>
@@ -27,7 +28,8 @@ std::string LoadFailureMessage(LoadResult result, const std::string& completedNa
 // 1 to 65535. False for anything else, which leaves entryNumber unchanged.
 bool ParseEntryNumber(std::string_view text, std::uint16_t& entryNumber);
 
-// The kind a completed file name is read as: by its extension, cut to 4 characters.
+// The kind a completed file name is read as: by its extension, cut to 4 characters,
+// in any case.
 ProgramFileKind ProgramFileKindOf(const std::string& completedName);
 
 LoadResult LoadProgramFile(MemoryImage& image, std::string& fileName, std::uint16_t& start,

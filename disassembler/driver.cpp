@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "common/ascii_case.h"
 #include "common/host_files.h"
 #include "common/line_sink.h"
 #include "common/memory_image.h"
@@ -62,13 +63,13 @@ int RunDormik(const std::vector<std::string>& arguments) {
     }
 
     OutputFile output;
-    if (!output.Create(settings.OutputFileName)) return Fail("Cannot open " + settings.OutputFileName);
+    if (!output.Create(settings.OutputFileName)) return Fail("Cannot open " + UpperAsciiText(settings.OutputFileName));
     LineSink file(output);
     for (const std::string& line : OutputHeaderLines(settings)) file.Line(line);
     for (const std::string& line : HeadingScreenLines(settings)) screen.Line(line);
 
     WriteBody(*image, settings, file, screen);
     output.Commit();
-    screen.Line(settings.OutputFileName + " created");
+    screen.Line(UpperAsciiText(settings.OutputFileName) + " created");
     return ExitDone;
 }

@@ -1,5 +1,6 @@
 #include "disassembler/file_information.h"
 
+#include "common/ascii_case.h"
 #include "common/hex_text.h"
 #include "disassembler/banner.h"
 
@@ -14,7 +15,7 @@ std::string TotalLine(const DisassemblerSettings& settings) {
 }
 
 std::string HeadingLine(const DisassemblerSettings& settings) {
-    return HeadingWord(settings) + settings.InputFileName + EntryPart(settings) + " from $" +
+    return HeadingWord(settings) + UpperAsciiText(settings.InputFileName) + EntryPart(settings) + " from $" +
            HexWord(settings.Start) + " to $" + HexWord(settings.End);
 }
 
@@ -55,5 +56,5 @@ std::vector<std::string> HeadingScreenLines(const DisassemblerSettings& settings
 }
 
 std::vector<std::string> InfoScreenLines(const DisassemblerSettings& settings) {
-    return {settings.InputFileName + EntryPart(settings), TotalLine(settings)};
+    return {UpperAsciiText(settings.InputFileName) + EntryPart(settings), TotalLine(settings)};
 }

@@ -88,13 +88,15 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, DisassemblerSet
     }
     if (names.empty()) return false;
 
-    settings.InputFileName = DefaultExtension(names[0], ".PRG");
-    FileNameParts input = SplitFileName(settings.InputFileName);
-    settings.InputIsT64 = input.Extension == ".T64";
-    if (names.size() == 2)
-        settings.OutputFileName = DefaultExtension(names[1], ".DIS");
-    else
-        settings.OutputFileName = input.Directory + input.Name + ".DIS";
+    settings.InputFileName = CompleteFileName(names[0], ".PRG");
+    settings.InputIsT64 = HasExtension(settings.InputFileName, ".T64");
+    if (names.size() == 2) {
+        settings.OutputFileName = CompleteFileName(names[1], ".DIS");
+    } else {
+        // Named after the input as found on disk.
+        const FileNameParts input = SplitFileName(SpelledAsOnDisk(settings.InputFileName));
+        settings.OutputFileName = CompleteFileName(input.Directory + input.Name, ".DIS");
+    }
     settings.CommentPrefix = settings.AssemblySource ? "; " : "";
     return true;
 }

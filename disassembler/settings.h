@@ -8,8 +8,9 @@
 #include <vector>
 
 struct DisassemblerSettings {
-    std::string InputFileName;   // completed and upper-cased after parsing
-    std::string OutputFileName;  // completed and upper-cased after parsing
+    // Completed after parsing, in the case given (shown upper-cased).
+    std::string InputFileName;
+    std::string OutputFileName;
     std::uint16_t EntryNumber = 1;
     bool InfoOnly = false;        // /I
     bool AssemblySource = false;  // /R

@@ -68,15 +68,15 @@ run dormik hello helloasc.dis /A
 echo
 echo "== Assemble the disassembled source back (it starts at \$0801, the default)"
 run karvel hellosrc round.prg
-same HELLO.PRG ROUND.PRG "round trip through DORMIK and KARVEL"
+same hello.prg round.prg "round trip through DORMIK and KARVEL"
 
 echo
 echo "== Compare what the three formats hold"
 run dormik hello.t64 hellot64.dis
 run dormik hello.p00 hellop00.dis
-tail -n +5 HELLO.DIS >plain.body
-tail -n +5 HELLOT64.DIS >t64.body
-tail -n +5 HELLOP00.DIS >p00.body
+tail -n +5 hello.dis >plain.body
+tail -n +5 hellot64.dis >t64.body
+tail -n +5 hellop00.dis >p00.body
 same plain.body t64.body "PRG and T64 disassemble alike"
 same plain.body p00.body "PRG and P00 disassemble alike"
 
@@ -85,7 +85,7 @@ echo "== List the BASIC program"
 run listra liftoff
 run listra liftoff liftsrc.asm /LPS:
 run listra liftoff.t64 lift_t64.txt
-same LIFTOFF.TXT LIFT_T64.TXT "PRG and T64 list alike"
+same liftoff.txt lift_t64.txt "PRG and T64 list alike"
 # The texts are code page 437; shown through iconv where the terminal wants UTF-8.
 show() {
     echo
@@ -96,13 +96,15 @@ show() {
         sed 's/^/        /; s/\r$//' "$1"
     fi
 }
-show LIFTOFF.TXT "(plain)"
-show LIFTSRC.ASM "(/LPS:, for KARVEL)"
+show liftoff.txt "(plain)"
+# /LPS: is the form for assembly source that was typed on the C64 as BASIC lines;
+# liftoff is a BASIC program, so this text shows the form, not a source for KARVEL.
+show liftsrc.asm "(/LPS:, the lines without numbers and with few blanks)"
 
 echo
 echo "== Files written in $work"
-for file in HELLO.PRG HELLO.T64 HELLO.P00 HELLO.REP HELLO.DIS HELLOSRC.ASM HELLOHEX.DIS HELLOASC.DIS \
-            ROUND.PRG LIFTOFF.PRG LIFTOFF.T64 LIFTOFF.TXT LIFTSRC.ASM; do
+for file in hello.prg hello.t64 hello.p00 hello.rep hello.dis hellosrc.asm hellohex.dis helloasc.dis \
+            round.prg liftoff.prg liftoff.t64 liftoff.txt liftsrc.asm; do
     printf '    %-14s %6d bytes\n' "$file" "$(wc -c <"$file")"
 done
 

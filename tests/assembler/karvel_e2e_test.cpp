@@ -56,22 +56,22 @@ TEST(KarvelTest, AssemblesIntoAPrgFileNextToTheSource) {
     const auto run = k.Run({"prog"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Output, LfLines({Banner, "", "Assembling PROG.ASM", "PROG.PRG created from $C000 to $C002"}));
-    EXPECT_EQ(ReadFile(k.Dir / "PROG.PRG"), Bytes("00 C0 A9 01 60"));
+    EXPECT_EQ(ReadFile(k.Dir / "prog.prg"), Bytes("00 C0 A9 01 60"));
 }
 
 TEST(KarvelTest, OutputFormatsFollowTheCommandLine) {
     struct Case {
         std::vector<std::string> Arguments;
-        std::string File;
+        std::string File, Shown;
         std::string Magic;
     };
     const Case cases[] = {
-        {{"prog", "/6"}, "PROG.T64", "C64S tape file"},
-        {{"prog", "out.p00"}, "OUT.P00", "C64File"},
-        {{"-0", "prog"}, "PROG.P00", "C64File"},
-        {{"prog", "out.bin"}, "OUT.BIN", std::string("\x00\xC0", 2)},
-        {{"prog", "out.t64", "/0"}, "OUT.T64", "C64S tape file"},
-        {{"prog", "game.t64"}, "GAME.T64", "C64S tape file"},
+        {{"prog", "/6"}, "PROG.T64", "PROG.T64", "C64S tape file"},
+        {{"prog", "out.p00"}, "out.p00", "OUT.P00", "C64File"},
+        {{"-0", "prog"}, "PROG.P00", "PROG.P00", "C64File"},
+        {{"prog", "out.bin"}, "out.bin", "OUT.BIN", std::string("\x00\xC0", 2)},
+        {{"prog", "out.t64", "/0"}, "out.t64", "OUT.T64", "C64S tape file"},
+        {{"prog", "game.T64"}, "game.T64", "GAME.T64", "C64S tape file"},
     };
     for (const Case& c : cases) {
         Karvel k;
@@ -80,7 +80,7 @@ TEST(KarvelTest, OutputFormatsFollowTheCommandLine) {
         EXPECT_EQ(run.ExitCode, 0) << c.File;
         ASSERT_TRUE(FileExists(k.Dir / c.File)) << run.Output;
         EXPECT_EQ(ReadFile(k.Dir / c.File).substr(0, c.Magic.size()), c.Magic) << c.File;
-        EXPECT_NE(run.Output.find(c.File + " created from $C000 to $C002"), std::string::npos) << run.Output;
+        EXPECT_NE(run.Output.find(c.Shown + " created from $C000 to $C002"), std::string::npos) << run.Output;
     }
 }
 
@@ -101,7 +101,7 @@ TEST(KarvelTest, ASourceInAFolderIsTakenFromThatFolder) {
     k.Source("sub/foo.asm", " *=$C000\r\n LDA #2\r\n");
     const auto run = k.Run({"sub/foo"});
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
-    EXPECT_EQ(ReadFile(k.Dir / "sub" / "FOO.PRG"), Bytes("00 C0 A9 02")) << run.Output;
+    EXPECT_EQ(ReadFile(k.Dir / "sub" / "foo.prg"), Bytes("00 C0 A9 02")) << run.Output;
 }
 
 TEST(KarvelTest, OptOutputNameChangesOnlyTheName) {

@@ -27,7 +27,7 @@ TEST(ReportTest, ReportNameAloneGivesHeadAndSummary) {
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_NE(run.Output.find("PROG.PRG created from $C000 to $C002\nReport generated in LIST.REP\n"), std::string::npos)
         << run.Output;
-    EXPECT_EQ(k.Report("LIST.REP"), CrLfLines({Banner, "", "Assembling PROG.ASM", "", "SUMMARY:", "--------", "",
+    EXPECT_EQ(k.Report("list.rep"), CrLfLines({Banner, "", "Assembling PROG.ASM", "", "SUMMARY:", "--------", "",
                                                "Total source compiled: 3 lines in 1 file(s)", "Symbol table: <EMPTY>",
                                                "Data size: 0 bytes", "Code size: 3 bytes in 2 instructions",
                                                "Memory block affected: $C000 - $C002 (total size: 3 bytes)"}));
@@ -59,9 +59,9 @@ TEST(ReportTest, NamesOfTheReport) {
     Karvel k;
     k.Source("PROG.ASM", "X = 1\r\n");
     EXPECT_EQ(k.Run({"prog", "/R=out.txt"}).ExitCode, 0);
-    EXPECT_TRUE(FileExists(k.Dir / "OUT.TXT"));
+    EXPECT_TRUE(FileExists(k.Dir / "out.txt"));
     EXPECT_EQ(k.Run({"prog", "/S", "/R=list"}).ExitCode, 0);
-    EXPECT_EQ(k.Report("LIST.REP"),
+    EXPECT_EQ(k.Report("list.rep"),
               CrLfLines({Banner, "", "Assembling PROG.ASM", "", "SYMBOL TABLE:", "-------------", "",
                          "GLOBAL CONSTANTS:", "          X        = $01", "", "GLOBAL VARIABLES:", "          <none>", "",
                          "GLOBAL LABELS:", "          <none>", "", "LOCAL CONSTANTS:", "          <none>", "",

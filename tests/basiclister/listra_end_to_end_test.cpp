@@ -66,8 +66,8 @@ TEST(ListraProgram, ListsPrgFileNextToItsInput) {
     const ProgramRun run = Listra(dir, {"demo"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Output, Screen({"Converting DEMO.PRG from $0801 to $081C", "DEMO.TXT created"}));
-    EXPECT_EQ(ReadFile(dir / "DEMO.TXT"), CrLfLines({"10 PRINT  \"HI\x9C\xFE\": GOTO  10", "20 A = 1"}));
-    EXPECT_EQ(dir.Entries(), (Lines{"DEMO.TXT", "demo.prg"}));
+    EXPECT_EQ(ReadFile(dir / "demo.txt"), CrLfLines({"10 PRINT  \"HI\x9C\xFE\": GOTO  10", "20 A = 1"}));
+    EXPECT_EQ(dir.Entries(), (Lines{"demo.prg", "demo.txt"}));
 }
 
 TEST(ListraProgram, AssemblySourceOptionsAndNamedOutput) {
@@ -76,13 +76,13 @@ TEST(ListraProgram, AssemblySourceOptionsAndNamedOutput) {
     const ProgramRun run = Listra(dir, {"/lps:", "demo.prg", "out.asm"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Output, Screen({"Converting DEMO.PRG from $0801 to $081C", "OUT.ASM created"}));
-    EXPECT_EQ(ReadFile(dir / "OUT.ASM"), CrLfLines({"PRINT \"HI\x5C\xC1\"", "GOTO 10", "A=1"}));
+    EXPECT_EQ(ReadFile(dir / "out.asm"), CrLfLines({"PRINT \"HI\x5C\xC1\"", "GOTO 10", "A=1"}));
 
     // A second run in another case replaces the same file.
     WriteFile(dir / "demo.prg", PrgFile(0x0801, Bytes("07 08 05 00 80 00 00 00")));
     EXPECT_EQ(Listra(dir, {"DEMO", "Out.Asm", "/L"}).ExitCode, 0);
-    EXPECT_EQ(ReadFile(dir / "OUT.ASM"), CrLfLines({"END "}));
-    EXPECT_EQ(dir.Entries(), (Lines{"OUT.ASM", "demo.prg"}));
+    EXPECT_EQ(ReadFile(dir / "out.asm"), CrLfLines({"END "}));
+    EXPECT_EQ(dir.Entries(), (Lines{"demo.prg", "out.asm"}));
 }
 
 TEST(ListraProgram, ListsTheChosenT64Entry) {
@@ -93,19 +93,19 @@ TEST(ListraProgram, ListsTheChosenT64Entry) {
     ProgramRun run = Listra(dir, {"tape.t64"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Output, Screen({"Converting TAPE.T64 (Entry: 1) from $0801 to $081C", "TAPE.TXT created"}));
-    EXPECT_EQ(ReadFile(dir / "TAPE.TXT"), CrLfLines({"10 PRINT  \"HI\x9C\xFE\": GOTO  10", "20 A = 1"}));
+    EXPECT_EQ(ReadFile(dir / "tape.txt"), CrLfLines({"10 PRINT  \"HI\x9C\xFE\": GOTO  10", "20 A = 1"}));
 
     run = Listra(dir, {"tape.t64", "/E=02", "second"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Output, Screen({"Converting TAPE.T64 (Entry: 2) from $1001 to $100B",
                                   "BASIC program ended at $1009, 2 bytes before the end of inputfile",
                                   "SECOND.TXT created"}));
-    EXPECT_EQ(ReadFile(dir / "SECOND.TXT"), CrLfLines({"2 SYS 2"}));
+    EXPECT_EQ(ReadFile(dir / "second.txt"), CrLfLines({"2 SYS 2"}));
 
     run = Listra(dir, {"tape.t64", "/E=3", "third"});
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(run.Output, Screen({"Error:  Invalid or nonexisting entry in T64 file"}));
-    EXPECT_FALSE(FileExists(dir / "THIRD.TXT"));
+    EXPECT_FALSE(FileExists(dir / "third.txt"));
 }
 
 TEST(ListraProgram, ListsP00FileAndIgnoresTheEntryNumber) {
@@ -114,7 +114,7 @@ TEST(ListraProgram, ListsP00FileAndIgnoresTheEntryNumber) {
     const ProgramRun run = Listra(dir, {"demo.p00", "/E=5", "/S"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Output, Screen({"Converting DEMO.P00 from $0801 to $081C", "DEMO.TXT created"}));
-    EXPECT_EQ(ReadFile(dir / "DEMO.TXT"), CrLfLines({"10 PRINT \"HI\x9C\xFE\":GOTO 10", "20 A=1"}));
+    EXPECT_EQ(ReadFile(dir / "demo.txt"), CrLfLines({"10 PRINT \"HI\x9C\xFE\":GOTO 10", "20 A=1"}));
 }
 
 TEST(ListraProgram, AbsolutePathArguments) {
@@ -123,7 +123,7 @@ TEST(ListraProgram, AbsolutePathArguments) {
     const std::string input = (dir / "demo.prg").string();
     const ProgramRun run = Listra(dir, {input, "/L", (dir / "listing").string()});
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
-    EXPECT_EQ(ReadFile(dir / "LISTING.TXT"), CrLfLines({"PRINT  \"HI\x9C\xFE\": GOTO  10", "A = 1"}));
+    EXPECT_EQ(ReadFile(dir / "listing.txt"), CrLfLines({"PRINT  \"HI\x9C\xFE\": GOTO  10", "A = 1"}));
 }
 
 TEST(ListraProgram, FewerThanEightBytesLeaveAnEmptyOutput) {
@@ -133,14 +133,14 @@ TEST(ListraProgram, FewerThanEightBytesLeaveAnEmptyOutput) {
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(run.Output, Screen({"Converting SEVEN.PRG from $0801 to $0807",
                                   "Error:  No BASIC program found in inputfile"}));
-    ASSERT_TRUE(FileExists(dir / "SEVEN.TXT"));
-    EXPECT_EQ(ReadFile(dir / "SEVEN.TXT"), "");
+    ASSERT_TRUE(FileExists(dir / "seven.txt"));
+    EXPECT_EQ(ReadFile(dir / "seven.txt"), "");
 
     WriteFile(dir / "eight.prg", PrgFile(0x0801, Bytes("07 08 0A 00 80 00 00 00")));
     run = Listra(dir, {"eight"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Output, Screen({"Converting EIGHT.PRG from $0801 to $0808", "EIGHT.TXT created"}));
-    EXPECT_EQ(ReadFile(dir / "EIGHT.TXT"), CrLfLines({"10 END "}));
+    EXPECT_EQ(ReadFile(dir / "eight.txt"), CrLfLines({"10 END "}));
 }
 
 TEST(ListraProgram, FaultsInTheProgramStillEndNormally) {
@@ -152,7 +152,7 @@ TEST(ListraProgram, FaultsInTheProgramStillEndNormally) {
     EXPECT_EQ(run.Output, Screen({"Converting BAD.PRG from $0801 to $0810",
                                   "Error in input file: line pointer points backwards at $080D",
                                   "Line numbers were not ascending in input file.", "BAD.TXT created"}));
-    EXPECT_EQ(ReadFile(dir / "BAD.TXT"), CrLfLines({"30 A", "20 B"}));
+    EXPECT_EQ(ReadFile(dir / "bad.txt"), CrLfLines({"30 A", "20 B"}));
 }
 
 TEST(ListraProgram, LoadAndOutputErrors) {
@@ -207,7 +207,7 @@ TEST(ListraProgram, UnwritableDirectoryAndUnreadableInput) {
 
     run = RunProgram(ListraPath, {"demo"}, dir.Path(), 0, true);
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
-    EXPECT_EQ(ReadFile(dir / "DEMO.TXT"), CrLfLines({"10 PRINT  \"HI\x9C\xFE\": GOTO  10", "20 A = 1"}));
+    EXPECT_EQ(ReadFile(dir / "demo.txt"), CrLfLines({"10 PRINT  \"HI\x9C\xFE\": GOTO  10", "20 A = 1"}));
 }
 
 TEST(ListraProgram, UsageErrors) {

@@ -68,17 +68,18 @@ struct NameCase {
 
 TEST(BasicListerArguments, CompletesFileNames) {
     const std::vector<NameCase> cases = {
-        {{"game"}, "GAME.PRG", "GAME.TXT", false},
-        {{"game.prg", "list"}, "GAME.PRG", "LIST.TXT", false},
-        {{"Game.T64"}, "GAME.T64", "GAME.TXT", true},
-        {{"game.t64x"}, "GAME.T64X", "GAME.TXT", true},
-        {{"game.p00", "out.asm"}, "GAME.P00", "OUT.ASM", false},
-        {{"src/longfilename"}, "SRC/LONGFILE.PRG", "SRC/LONGFILE.TXT", false},
-        {{"src/longfilename.prg"}, "SRC/LONGFILENAME.PRG", "SRC/LONGFILE.TXT", false},
-        {{"d.old/prog.x.y"}, "D.OLD/PROG.X.Y", "D.OLD/PROG.TXT", false},
-        {{"prog.", "out."}, "PROG.", "OUT.", false},
-        {{"/home/me/prog", "/L"}, "/HOME/ME/PROG.PRG", "/HOME/ME/PROG.TXT", false},
-        {{""}, ".PRG", ".TXT", false},
+        {{"game"}, "game.prg", "game.txt", false},
+        {{"GAME"}, "GAME.PRG", "GAME.TXT", false},
+        {{"game.prg", "list"}, "game.prg", "list.txt", false},
+        {{"Game.T64"}, "Game.T64", "Game.txt", true},
+        {{"game.t64x"}, "game.t64x", "game.txt", true},
+        {{"game.p00", "out.asm"}, "game.p00", "out.asm", false},
+        {{"src/longfilename"}, "src/longfilename.prg", "src/longfilename.txt", false},
+        {{"src/longfilename.prg"}, "src/longfilename.prg", "src/longfilename.txt", false},
+        {{"d.old/prog.x.y"}, "d.old/prog.x.y", "d.old/prog.txt", false},
+        {{"prog.", "out."}, "prog.", "out.", false},
+        {{"/home/me/prog", "/L"}, "/home/me/prog.prg", "/home/me/prog.txt", false},
+        {{""}, ".prg", ".txt", false},
     };
     for (const NameCase& names : cases) {
         BasicListerSettings settings;

@@ -55,29 +55,42 @@ TEST(HexText, ParseHexWord) {
     }
 }
 
-TEST(FileNames, DefaultExtension) {
+TEST(FileNames, CompleteAndDefaultExtension) {
+    // The name part is never cut; an added extension follows the case of the name
+    // part; DefaultExtension is the same name upper-cased.
     struct Case {
         const char* Name;
-        const char* Result;
+        const char* Completed;
     };
     const Case cases[] = {
-        {"prog", "PROG.ASM"},
-        {"prog.", "PROG."},
-        {"c:\\src.old\\prog", "C:\\SRC.OLD\\PROG.ASM"},
-        {"src.old/prog", "SRC.OLD/PROG.ASM"},
-        {"longfilename", "LONGFILE.ASM"},
-        {"longfilename.s", "LONGFILENAME.S"},
-        {"a:b", "A:B.ASM"},
-        {"", ".ASM"},
+        {"prog", "prog.asm"},
+        {"PROG", "PROG.ASM"},
+        {"Prog", "Prog.asm"},
+        {"prog.", "prog."},
+        {"c:\\src.old\\PROG", "c:\\src.old\\PROG.ASM"},
+        {"SRC.OLD/prog", "SRC.OLD/prog.asm"},
+        {"longfilename", "longfilename.asm"},
+        {"LONGFILENAME", "LONGFILENAME.ASM"},
+        {"longfilename.s", "longfilename.s"},
+        {"a:B", "a:B.ASM"},
+        {"2024", "2024.asm"},
+        {"", ".asm"},
     };
-    for (const auto& c : cases) EXPECT_EQ(DefaultExtension(c.Name, ".ASM"), c.Result) << c.Name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(CompleteFileName(c.Name, ".ASM"), c.Completed) << c.Name;
+        std::string upper = c.Completed;
+        for (char& character : upper) character = UpperAscii(character);
+        EXPECT_EQ(DefaultExtension(c.Name, ".ASM"), upper) << c.Name;
+    }
 }
 
-TEST(FileNames, SplitFileName) {
+TEST(FileNames, SplitFileNameCutsOnlyTheExtension) {
     FileNameParts parts = SplitFileName("/home/me\\games.d64/longfilename.t64x");
     EXPECT_EQ(parts.Directory, "/home/me\\games.d64/");
-    EXPECT_EQ(parts.Name, "longfile");
+    EXPECT_EQ(parts.Name, "longfilename");
     EXPECT_EQ(parts.Extension, ".t64");
+    EXPECT_TRUE(HasExtension("longfilename.t64x", ".T64"));
+    EXPECT_FALSE(HasExtension("t64.prg", ".T64"));
     parts = SplitFileName("C:GAME");
     EXPECT_EQ(parts.Directory, "C:");
     EXPECT_EQ(parts.Name, "GAME");
@@ -92,8 +105,13 @@ TEST(FileNames, FullFileNameIsAbsoluteAndResolved) {
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(base.c_str()), 0);
-    EXPECT_EQ(FullFileName("src/main", ".ASM"), base + "/Src/main.asm");
-    EXPECT_EQ(FullFileName("./SRC/../src\\.\\MAIN.ASM", ".ASM"), base + "/Src/main.asm");
-    EXPECT_EQ(FullFileName(base + "/src/other", ".ASM"), base + "/Src/OTHER.ASM");
+    // Every component upper case, also behind a folder that does not exist, so the
+    // names of one file compare equal whatever their case on disk.
+    std::string upperBase = base;
+    for (char& character : upperBase) character = UpperAscii(character);
+    EXPECT_EQ(FullFileName("src/main", ".ASM"), upperBase + "/SRC/MAIN.ASM");
+    EXPECT_EQ(FullFileName("./SRC/../src\\.\\MAIN.ASM", ".ASM"), upperBase + "/SRC/MAIN.ASM");
+    EXPECT_EQ(FullFileName("nosuch/../src/main", ".ASM"), upperBase + "/SRC/MAIN.ASM");
+    EXPECT_EQ(FullFileName(base + "/src/other", ".ASM"), upperBase + "/SRC/OTHER.ASM");
     ASSERT_EQ(chdir(previous), 0);
 }

@@ -134,9 +134,10 @@ TEST_F(ProgramFiles, ChoosesTheReaderByExtension) {
         LoadResult IfReadAsPrg;
     };
     // A three-byte PRG: read as T64 or P00 it is too short.
-    const Case cases[] = {{"game.t64", "GAME.T64", InvalidT64}, {"game", "GAME.PRG", LoadOk},
-                          {"game.p00", "GAME.P00", InvalidP00}, {"game.t64x", "GAME.T64X", InvalidT64},
-                          {"game.p01", "GAME.P01", LoadOk}};
+    // The kind follows the extension in any case; the name keeps the case given.
+    const Case cases[] = {{"game.t64", "game.t64", InvalidT64}, {"game", "game.prg", LoadOk},
+                          {"GAME.P00", "GAME.P00", InvalidP00}, {"game.T64x", "game.T64x", InvalidT64},
+                          {"game.p01", "game.p01", LoadOk}, {"Game", "Game.prg", LoadOk}};
     for (const auto& c : cases) {
         WriteFile(scratch_ / c.Opened, Bytes("01 08 AA"));
         std::string name = c.Given;
@@ -145,8 +146,8 @@ TEST_F(ProgramFiles, ChoosesTheReaderByExtension) {
     }
     std::string missing = "nothing";
     EXPECT_EQ(LoadProgramFile(image_, missing, start_, end_, 1), CannotOpen);
-    EXPECT_EQ(missing, "NOTHING.PRG");
-    std::filesystem::create_directory(scratch_ / "FOLDER.PRG");
+    EXPECT_EQ(missing, "nothing.prg");
+    std::filesystem::create_directory(scratch_ / "folder.prg");
     std::string folder = "folder";
     EXPECT_EQ(LoadProgramFile(image_, folder, start_, end_, 1), CannotOpen);
 }
@@ -156,8 +157,8 @@ TEST_F(ProgramFiles, T64WriterLayout) {
     for (int a = 0x0801; a <= 0x0900; ++a) image[static_cast<std::uint16_t>(a)] = static_cast<std::uint8_t>(a);
     std::string name = "out";
     ASSERT_TRUE(SaveT64File(image, name, 0x0801, 0x0900));
-    EXPECT_EQ(name, "OUT.T64");
-    std::string bytes = ReadFile(scratch_ / "OUT.T64");
+    EXPECT_EQ(name, "out.t64");
+    std::string bytes = ReadFile(scratch_ / "out.t64");
     ASSERT_EQ(bytes.size(), 0x500u);
     EXPECT_EQ(bytes.substr(0, 32), std::string("C64S tape file\r\nDemo tape\x1A......"));
     EXPECT_EQ(bytes.substr(0x20, 8), Bytes("01 01 1E 00 01 00 00 00"));
@@ -190,13 +191,25 @@ TEST_F(ProgramFiles, WritersReadBackTheSameRange) {
     }
     std::string p00 = "round";
     ASSERT_TRUE(SaveP00File(image, p00, 0x0801, 0x0801));
-    EXPECT_EQ(ReadFile(scratch_ / "ROUND.P00").substr(0, 28),
+    EXPECT_EQ(ReadFile(scratch_ / "round.p00").substr(0, 28),
               std::string("C64File\0ROUND", 13) + std::string(13, '\0') + Bytes("01 08"));
+}
+
+TEST_F(ProgramFiles, TheC64NameIsTheFirstEightCharactersOfTheNamePart) {
+    MemoryImage image;
+    for (auto save : {&SaveT64File, &SaveP00File}) {
+        std::string longName = "spritescroll";
+        std::string cutName = "SPRITESC";
+        ASSERT_TRUE(save(image, longName, 0x0801, 0x0810));
+        ASSERT_TRUE(save(image, cutName, 0x0801, 0x0810));
+        EXPECT_NE(longName, cutName);
+        EXPECT_EQ(ReadFile(scratch_ / longName), ReadFile(scratch_ / cutName)) << longName;
+    }
 }
 
 TEST_F(ProgramFiles, WriterCannotCreate) {
     MemoryImage image;
     std::string name = "missing/out";
     EXPECT_FALSE(SavePrgFile(image, name, 0x0801, 0x0801));
-    EXPECT_EQ(name, "MISSING/OUT.PRG");
+    EXPECT_EQ(name, "missing/out.prg");
 }

@@ -76,7 +76,7 @@ TEST_F(DormikCorpus, CodeProgramsAgreeWithTheirBytes) {
         ASSERT_EQ(hex.ExitCode, 0) << hex.Output;
         std::string dumped;
         unsigned address = start;
-        for (const std::string& line : Body(ReadFile(dir_ / "HEX.TXT"))) {
+        for (const std::string& line : Body(ReadFile(dir_ / "hex.txt"))) {
             EXPECT_EQ(line.substr(0, 4), Hex4(address));
             std::istringstream pairs(line.substr(7, 48));
             std::string pair;
@@ -91,7 +91,7 @@ TEST_F(DormikCorpus, CodeProgramsAgreeWithTheirBytes) {
         ASSERT_EQ(listing.ExitCode, 0);
         ASSERT_EQ(source.ExitCode, 0);
         std::vector<std::string> fromListing;
-        for (const std::string& line : Body(ReadFile(dir_ / "LIST.DIS"))) {
+        for (const std::string& line : Body(ReadFile(dir_ / "list.dis"))) {
             ASSERT_GE(line.size(), 19u) << line;
             if (line.substr(16) == "???") {
                 fromListing.push_back("; Invalid instruction follows:");
@@ -100,7 +100,7 @@ TEST_F(DormikCorpus, CodeProgramsAgreeWithTheirBytes) {
                 fromListing.push_back(line.substr(16));
             }
         }
-        EXPECT_EQ(Body(ReadFile(dir_ / "SOURCE.ASM")), fromListing);
+        EXPECT_EQ(Body(ReadFile(dir_ / "source.asm")), fromListing);
     }
 }
 

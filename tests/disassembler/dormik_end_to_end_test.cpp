@@ -73,11 +73,11 @@ TEST_F(DormikRun, ListingOfAPrgFile) {
     ProgramRun run = Run({"game"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Output, LfLines(Screen({"Disassembling GAME.PRG from $C000 to $C005", "GAME.DIS created"})));
-    EXPECT_EQ(ReadFile(dir_ / "GAME.DIS"),
+    EXPECT_EQ(ReadFile(dir_ / "game.dis"),
               CrLfLines({Banner, "", "Disassembling GAME.PRG from $C000 to $C005", "",
                          "C000  A9 00     LDA #$00", "C002  02        ???", "C003  60        RTS",
                          "C004  00        BRK", "C005  EA        NOP"}));
-    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"GAME.DIS", "game.prg"}));
+    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"game.dis", "game.prg"}));
 }
 
 TEST_F(DormikRun, PartOfAPrgFileWithStops) {
@@ -87,7 +87,7 @@ TEST_F(DormikRun, PartOfAPrgFileWithStops) {
     EXPECT_EQ(run.Output, LfLines(Screen({"Disassembling GAME.PRG from $C002 to $C005",
                                           "  Total C64 file from $C000 to $C005",
                                           "BRK instruction reached at $C004", "PART.DIS created"})));
-    EXPECT_EQ(ReadFile(dir_ / "PART.DIS"),
+    EXPECT_EQ(ReadFile(dir_ / "part.dis"),
               CrLfLines({Banner, "", "Disassembling GAME.PRG from $C002 to $C005",
                          "  Total C64 file from $C000 to $C005", "", "", "C003  60        RTS",
                          "C004  00        BRK"}));
@@ -100,12 +100,12 @@ TEST_F(DormikRun, AssemblySourceOfAP00File) {
     EXPECT_EQ(run.Output, LfLines(Screen({"Disassembling GAME.P00 from $C000 to $C004",
                                           "  Total C64 file from $C000 to $C005",
                                           "Invalid instruction reached at $C002", "GAME.ASM created"})));
-    EXPECT_EQ(ReadFile(dir_ / "GAME.ASM"),
+    EXPECT_EQ(ReadFile(dir_ / "game.asm"),
               CrLfLines({"; " + Banner, "", "; Disassembling GAME.P00 from $C000 to $C004",
                          ";   Total C64 file from $C000 to $C005", "", "LDA #$00"}));
 
     run = Run({"game.p00", "game.asm", "/r"});
-    EXPECT_EQ(ReadFile(dir_ / "GAME.ASM"),
+    EXPECT_EQ(ReadFile(dir_ / "game.asm"),
               CrLfLines({"; " + Banner, "", "; Disassembling GAME.P00 from $C000 to $C005", "", "LDA #$00",
                          "; Invalid instruction follows:", ".BYTE 2", "RTS", "BRK", "NOP"}));
 }
@@ -116,20 +116,20 @@ TEST_F(DormikRun, EntriesOfAT64File) {
     ProgramRun run = Run({"tape.t64", "/X"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Output, LfLines(Screen({"Listing TAPE.T64 (Entry: 1) from $C000 to $C005", "TAPE.DIS created"})));
-    EXPECT_EQ(ReadFile(dir_ / "TAPE.DIS"),
+    EXPECT_EQ(ReadFile(dir_ / "tape.dis"),
               CrLfLines({Banner, "", "Listing TAPE.T64 (Entry: 1) from $C000 to $C005", "",
                          "C000 " + Bar + " A9 00 02 60 00 EA" + std::string(30, ' ') + " " + Bar + " /..\xC4.\xB3"}));
 
     run = Run({"tape.t64", "/e=2", "dump", "/x", "/$0802"});
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(ReadFile(dir_ / "DUMP.DIS"),
+    EXPECT_EQ(ReadFile(dir_ / "dump.dis"),
               CrLfLines({Banner, "", "Listing TAPE.T64 (Entry: 2) from $0802 to $0813",
                          "  Total C64 file from $0801 to $0813", "",
                          "0802 " + Bar + " 08 0A 00 9E 32 30 36 31 00 00 00 41 42 43 3F 31 " + Bar + " ....2061...ABC?1",
                          "0812 " + Bar + " 32 33" + std::string(42, ' ') + " " + Bar + " 23"}));
 
     run = Run({"tape.t64", "/E=2", "/A", "/R"});
-    EXPECT_EQ(ReadFile(dir_ / "TAPE.DIS"),
+    EXPECT_EQ(ReadFile(dir_ / "tape.dis"),
               CrLfLines({"; " + Banner, "", "; Listing TAPE.T64 (Entry: 2) from $0801 to $0813", "",
                          "; Invalid instruction follows:", ".BYTE 11", "PHP", "ASL A", "BRK",
                          "; Invalid instruction follows:", ".BYTE 158", "; Invalid instruction follows:",
@@ -138,7 +138,7 @@ TEST_F(DormikRun, EntriesOfAT64File) {
                          ".BYTE 63", "AND ($32),Y", "; Invalid instruction follows:", ".BYTE 51"}));
 
     run = Run({"tape.t64", "/E=2", "/A"});
-    EXPECT_EQ(ReadFile(dir_ / "TAPE.DIS"),
+    EXPECT_EQ(ReadFile(dir_ / "tape.dis"),
               CrLfLines({Banner, "", "Listing TAPE.T64 (Entry: 2) from $0801 to $0813", "",
                          "0801 " + Bar + " .....2061...ABC?123"}));
 
@@ -151,7 +151,7 @@ TEST_F(DormikRun, EntriesOfAT64File) {
     EXPECT_EQ(run.Output, LfLines(Screen({"Error:  Invalid or nonexisting entry in T64 file"})));
     run = Run({"tape.t64", "/E=5"});
     EXPECT_EQ(run.ExitCode, 2);
-    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"DUMP.DIS", "TAPE.DIS", "tape.t64"}));
+    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"dump.dis", "tape.dis", "tape.t64"}));
 }
 
 TEST_F(DormikRun, InformationOnlyWritesNoFile) {
@@ -224,12 +224,13 @@ TEST_F(DormikRun, AbsolutePathArguments) {
     const std::string input = (dir_ / "sub" / "game").string();
     ProgramRun run = Run({input, "/R"});
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
-    EXPECT_TRUE(FileExists(dir_ / "sub" / "GAME.DIS"));
+    EXPECT_TRUE(FileExists(dir_ / "sub" / "game.dis"));
 }
 
 TEST_F(DormikRun, WriteFailureKeepsTheOldFile) {
     std::string data(0x8000, '\xEA');
     WriteFile(dir_ / "big.prg", Prg(0x1000, data));
+    // An existing output that matches ignoring case is replaced under its own name.
     WriteFile(dir_ / "BIG.DIS", "old");
     ProgramRun run = Run({"big"}, 100000);
     EXPECT_EQ(run.ExitCode, 74);
@@ -246,13 +247,13 @@ TEST_F(DormikRun, WholeAddressSpace) {
     WriteFile(dir_ / "all.prg", Prg(0x0000, data));
     ProgramRun run = Run({"all", "/X"});
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
-    std::string dump = ReadFile(dir_ / "ALL.DIS");
+    std::string dump = ReadFile(dir_ / "all.dis");
     const std::string header = CrLfLines({Banner, "", "Listing ALL.PRG from $0000 to $FFFF", ""});
     EXPECT_EQ(dump.size(), header.size() + std::size_t{4096} * 75) << "header and 4096 full lines";
     EXPECT_NE(dump.find("\r\nFFF0 " + Bar), std::string::npos);
     run = Run({"all"});
     EXPECT_EQ(run.ExitCode, 0);
-    std::string listing = ReadFile(dir_ / "ALL.DIS");
+    std::string listing = ReadFile(dir_ / "all.dis");
     EXPECT_EQ(listing.find("FFFE  8D"), std::string::npos);
     EXPECT_EQ(listing.rfind(CrLfLines({Banner, "", "Disassembling ALL.PRG from $0000 to $FFFF", "",
                                        "0000  00        BRK", "0001  07        ???"}),

@@ -41,7 +41,7 @@ std::string RoundTrip(const std::string& data, unsigned start) {
     WriteFile(scratch / "IMAGE.PRG", prg);
     ProgramRun dormik = RunProgram(DormikPath, {"image", "image.asm", "/R"}, scratch.Path());
     EXPECT_EQ(dormik.ExitCode, 0) << dormik.Output;
-    std::string source = ReadFile(scratch / "IMAGE.ASM");
+    std::string source = ReadFile(scratch / "image.asm");
     WriteFile(scratch / "BACK.ASM", "*=$" + HexWord(start) + "\r\n" + source);
     ProgramRun karvel = RunProgram(KarvelPath, {"back"}, scratch.Path());
     EXPECT_EQ(karvel.ExitCode, 0) << karvel.Output;

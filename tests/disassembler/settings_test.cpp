@@ -113,15 +113,16 @@ TEST(DormikOptions, FileNamesAreCompleted) {
         bool T64;
     };
     const std::vector<Case> cases = {
-        {{"game"}, "GAME.PRG", "GAME.DIS", false},
-        {{"game.t64"}, "GAME.T64", "GAME.DIS", true},
-        {{"game.t64x"}, "GAME.T64X", "GAME.DIS", true},
-        {{"game.p00", "out"}, "GAME.P00", "OUT.DIS", false},
-        {{"sub\\LongerName.prg", "out.txt"}, "SUB\\LONGERNAME.PRG", "OUT.TXT", false},
-        {{"sub/longername"}, "SUB/LONGERNA.PRG", "SUB/LONGERNA.DIS", false},
-        {{"/tmp/x/game.t64", "/E=2"}, "/TMP/X/GAME.T64", "/TMP/X/GAME.DIS", true},
-        {{"game.", "out."}, "GAME.", "OUT.", false},
-        {{""}, ".PRG", ".DIS", false},
+        {{"game"}, "game.prg", "game.dis", false},
+        {{"GAME"}, "GAME.PRG", "GAME.DIS", false},
+        {{"game.T64"}, "game.T64", "game.dis", true},
+        {{"game.t64x"}, "game.t64x", "game.dis", true},
+        {{"game.p00", "Out"}, "game.p00", "Out.dis", false},
+        {{"sub\\LongerName.prg", "out.txt"}, "sub\\LongerName.prg", "out.txt", false},
+        {{"sub/longername"}, "sub/longername.prg", "sub/longername.dis", false},
+        {{"/tmp/x/game.t64", "/E=2"}, "/tmp/x/game.t64", "/tmp/x/game.dis", true},
+        {{"game.", "out."}, "game.", "out.", false},
+        {{""}, ".prg", ".dis", false},
     };
     for (const auto& c : cases) {
         bool accepted = false;
@@ -137,8 +138,8 @@ TEST(DormikOptions, AbsolutePathIsAFileNameNotAnOption) {
     bool accepted = false;
     DisassemblerSettings settings = Parsed({"/home/me/game", "/x/y.dis"}, accepted);
     ASSERT_TRUE(accepted);
-    EXPECT_EQ(settings.InputFileName, "/HOME/ME/GAME.PRG");
-    EXPECT_EQ(settings.OutputFileName, "/X/Y.DIS");
+    EXPECT_EQ(settings.InputFileName, "/home/me/game.prg");
+    EXPECT_EQ(settings.OutputFileName, "/x/y.dis");
     EXPECT_FALSE(settings.HexDump);
 }
 

@@ -42,7 +42,7 @@ const std::vector<Output>& Outputs() {
         {"KARVEL PRG file", KarvelPath, {"big", "@"}, ".PRG", "Cannot create @", 3, ""},
         {"KARVEL T64 file", KarvelPath, {"big", "@", "/6"}, ".T64", "Cannot create @", 3, ""},
         {"KARVEL P00 file", KarvelPath, {"big", "@", "/0"}, ".P00", "Cannot create @", 3, ""},
-        {"KARVEL report", KarvelPath, {"list", "/L", "/R=@"}, ".REP", "", 0, "LIST.PRG"},
+        {"KARVEL report", KarvelPath, {"list", "/L", "/R=@"}, ".REP", "", 0, "list.prg"},
     };
     return outputs;
 }
@@ -77,7 +77,7 @@ void ExpectCannotCreate(const Output& output, const ProgramRun& run, const std::
     if (output.CannotCreate.empty()) {
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
         EXPECT_FALSE(Contains(run.Output, "Report generated in")) << run.Output;
-        EXPECT_TRUE(Contains(run.Output, output.WrittenBeside + " created from $")) << run.Output;
+        EXPECT_TRUE(Contains(run.Output, UpperAsciiText(output.WrittenBeside) + " created from $")) << run.Output;
     } else {
         EXPECT_EQ(run.ExitCode, output.CannotCreateExit) << run.Output;
         EXPECT_EQ(LastLine(run.Output), "Error:  " + ReplaceAll(output.CannotCreate, "@", printedName)) << run.Output;
