@@ -69,7 +69,10 @@ public:
         map_.Trace(image_, entries);
 
         MarkStubLines();
-        for (std::uint16_t entry : entries) Mark(entry, Break | Labelled);
+        // An entry inside a kept instruction has no line of its own; its comment
+        // stands at that instruction.
+        for (std::uint16_t entry : entries)
+            if (map_.Role(entry) != ByteRole::InstructionRest) Mark(entry, Break | Labelled);
         MarkOperandTargets();
         MarkOverlaps();
         WriteConstants();
