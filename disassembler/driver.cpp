@@ -12,6 +12,7 @@
 #include "disassembler/disassembly.h"
 #include "disassembler/dumps.h"
 #include "disassembler/file_information.h"
+#include "disassembler/labelled_source.h"
 #include "disassembler/settings.h"
 
 namespace {
@@ -26,7 +27,9 @@ int Fail(std::string_view message) {
 }
 
 void WriteBody(const MemoryImage& image, const DisassemblerSettings& settings, LineSink& file, LineSink& screen) {
-    if (settings.AssemblySource)
+    if (settings.Labels)
+        WriteLabelledSource(image, settings, file);
+    else if (settings.AssemblySource)
         WriteAssemblySource(image, settings, file, screen);
     else if (settings.HexDump)
         WriteHexDump(image, settings, file);

@@ -76,10 +76,29 @@ bool ParseOption(std::string_view argument, DisassemblerSettings& settings) {
     return true;
 }
 
+bool ParseLongOption(std::string_view argument, DisassemblerSettings& settings, bool& acceptable) {
+    constexpr std::string_view labels = "--labels";
+    constexpr std::string_view entry = "--entry=";
+    acceptable = true;
+    if (argument == labels) {
+        settings.Labels = true;
+        return true;
+    }
+    if (argument.substr(0, entry.size()) != entry) return false;
+    const std::string_view value = argument.substr(entry.size());
+    std::uint16_t address = 0;
+    acceptable = value.size() > 1 && value.front() == '$' && ParseHexWord(value.substr(1), address);
+    if (acceptable) settings.EntryPoints.push_back(address);
+    return true;
+}
+
 bool ParseCommandLine(const std::vector<std::string>& arguments, DisassemblerSettings& settings) {
     std::vector<std::string> names;
     for (const std::string& argument : arguments) {
-        if (!argument.empty() && argument.front() == '/' && !IsHostPathArgument(argument)) {
+        bool acceptable = true;
+        if (ParseLongOption(argument, settings, acceptable)) {
+            if (!acceptable) return false;
+        } else if (!argument.empty() && argument.front() == '/' && !IsHostPathArgument(argument)) {
             if (!ParseOption(argument, settings)) return false;
         } else {
             if (names.size() == 2) return false;
@@ -87,6 +106,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, DisassemblerSet
         }
     }
     if (names.empty()) return false;
+    // An entry point only steers the walk of --labels.
+    if (!settings.EntryPoints.empty() && !settings.Labels) return false;
+    if (settings.Labels) settings.AssemblySource = true;
 
     settings.InputFileName = CompleteFileName(names[0], ".PRG");
     settings.InputIsT64 = HasExtension(settings.InputFileName, ".T64");

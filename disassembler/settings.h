@@ -25,6 +25,10 @@ struct DisassemblerSettings {
     std::uint16_t RequestedEnd = 0;
     bool InputIsT64 = false;
     std::string CommentPrefix;  // "; " with /R
+    // --labels: the assembly source with labels, code told from data by following the
+    // program; --entry=$XXXX adds an entry point of that walk (in the order given).
+    bool Labels = false;
+    std::vector<std::uint16_t> EntryPoints;
     // Filled by loading: the range the loader filled and the range the output covers.
     std::uint16_t LoadStart = 0;
     std::uint16_t LoadEnd = 0;
@@ -37,6 +41,11 @@ extern const std::array<std::string_view, 18> DormikUsageTable;
 // Reads one option argument (it begins with '/') into the settings; false when the
 // option is not acceptable.
 bool ParseOption(std::string_view argument, DisassemblerSettings& settings);
+
+// Reads a long option (--labels, --entry=$XXXX) into the settings. False when the
+// argument is no long option of DORMIK; then it is read as before, as a file name.
+// A malformed --entry= value makes acceptable false.
+bool ParseLongOption(std::string_view argument, DisassemblerSettings& settings, bool& acceptable);
 
 // Reads all arguments (without the program name) and completes the file names.
 // False when the usage text is due.

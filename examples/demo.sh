@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tour of the kit on its bundled examples: assemble both, take the machine-code
-# program apart in every form DORMIK writes, assemble its source back and compare the
-# bytes, and list the BASIC program with LISTRA. Every command is shown as it runs.
+# program apart in every form DORMIK writes, assemble its sources (plain and with
+# labels) back and compare the bytes, and list the BASIC program with LISTRA. Every
+# command is shown as it runs.
 #
 #   examples/demo.sh [work folder]        (default: build/demo)
 #   KIT_BIN=folder examples/demo.sh       programs from another folder than build/bin
@@ -71,6 +72,13 @@ run karvel hellosrc round.prg
 same hello.prg round.prg "round trip through DORMIK and KARVEL"
 
 echo
+echo "== The same with labels: code told from data, the BASIC line as data, an address line"
+run dormik hello hellolab.asm --labels
+sed -n '5,16p' hellolab.asm | sed 's/^/    /; s/\r$//'
+run karvel hellolab roundlab.prg
+same hello.prg roundlab.prg "round trip through DORMIK --labels and KARVEL"
+
+echo
 echo "== Compare what the three formats hold"
 run dormik hello.t64 hellot64.dis
 run dormik hello.p00 hellop00.dis
@@ -104,7 +112,7 @@ show liftsrc.asm "(/LPS:, the lines without numbers and with few blanks)"
 echo
 echo "== Files written in $work"
 for file in hello.prg hello.t64 hello.p00 hello.rep hello.dis hellosrc.asm hellohex.dis helloasc.dis \
-            round.prg liftoff.prg liftoff.t64 liftoff.txt liftsrc.asm; do
+            round.prg hellolab.asm roundlab.prg liftoff.prg liftoff.t64 liftoff.txt liftsrc.asm; do
     printf '    %-14s %6d bytes\n' "$file" "$(wc -c <"$file")"
 done
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/memory_image.h"
+#include "common/program_files.h"
 #include "support/test_support.h"
 
 using namespace test_support;
@@ -127,6 +130,81 @@ TEST_F(DormikCorpus, TapeAndP00FilesLoad) {
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
         EXPECT_NE(run.Output.find(" from $" + Hex4(start) + " to $" + Hex4(end) + "\n"), std::string::npos)
             << run.Output;
+    }
+}
+
+// The program file of one input (an entry of a T64 file), as KARVEL writes a PRG:
+// load address, then the bytes.
+std::string LoadedAsPrg(const std::filesystem::path& file, std::uint16_t entry) {
+    auto image = std::make_unique<MemoryImage>();
+    std::uint16_t start = 0, end = 0;
+    std::string name = file.string();
+    if (LoadProgramFile(*image, name, start, end, entry) != LoadResult::LoadOk) return {};
+    std::string prg{static_cast<char>(start & 0xFF), static_cast<char>(start >> 8)};
+    for (unsigned address = start; address <= end; ++address)
+        prg += static_cast<char>(image->Bytes[address]);
+    return prg;
+}
+
+// dormik --labels, then karvel on its source: the program file that comes back.
+std::string LabelledRoundTrip(const ScratchDir& dir, const std::filesystem::path& file, const std::string& entry,
+                              std::string& source) {
+    ProgramRun dormik = RunProgram(DormikPath, {file.string(), "labels.asm", "--labels", "/E=" + entry}, dir.Path());
+    EXPECT_EQ(dormik.ExitCode, 0) << dormik.Output;
+    source = ReadFile(dir / "labels.asm");
+    ProgramRun karvel = RunProgram(KarvelPath, {"labels", "back"}, dir.Path());
+    EXPECT_EQ(karvel.ExitCode, 0) << karvel.Output;
+    return FileExists(dir / "back.prg") ? ReadFile(dir / "back.prg") : std::string();
+}
+
+TEST_F(DormikCorpus, LabelledSourcesAssembleToTheSameProgramFiles) {
+    std::vector<std::pair<std::filesystem::path, std::uint16_t>> inputs;
+    for (const auto& file : FilesIn("code", ".prg")) inputs.emplace_back(file, 1);
+    for (std::uint16_t entry = 1; entry <= 3; ++entry) inputs.emplace_back(CorpusDir / "t64" / "compunet.t64", entry);
+    for (const auto& file : FilesIn("p00", ".p00")) inputs.emplace_back(file, 1);
+    ASSERT_GT(inputs.size(), 20u);
+
+    // An instruction that names an address inside the range must do it by a label.
+    const std::regex numbered(R"(^(START|L[0-9A-F]{4})? +[A-Z]{3} \(?\$([0-9A-F]{4}))");
+    for (const auto& [file, entry] : inputs) {
+        SCOPED_TRACE(file.filename().string() + " entry " + std::to_string(entry));
+        const std::string expected = LoadedAsPrg(file, entry);
+        ASSERT_FALSE(expected.empty());
+        std::string source;
+        EXPECT_EQ(LabelledRoundTrip(dir_, file, std::to_string(entry), source), expected);
+
+        const unsigned start = Word(expected, 0);
+        const unsigned end = start + static_cast<unsigned>(expected.size()) - 3;
+        std::smatch match;
+        for (const std::string& line : Body(source)) {
+            if (!std::regex_search(line, match, numbered)) continue;
+            const unsigned target = static_cast<unsigned>(std::stoul(match[2], nullptr, 16));
+            EXPECT_TRUE(target < start || target > end) << line;
+        }
+    }
+}
+
+TEST_F(DormikCorpus, SysStubsAreDataAndTheirTargetIsStart) {
+    const std::vector<std::pair<std::string, std::string>> stubs = {
+        {"cx_time.prg", "; 10 SYS 2061"},
+        {"hb_irqmusplr.prg", "; 1 SYS 2061"},
+        {"bx_avatar_logo.prg", "; 311 SYS 2061"},
+        {"bx_vccc2023_result.prg", "; 259 SYS  2062"},
+    };
+    for (const auto& [name, comment] : stubs) {
+        SCOPED_TRACE(name);
+        std::string source;
+        LabelledRoundTrip(dir_, CorpusDir / "code" / name, "1", source);
+        const std::vector<std::string> body = Body(source);
+        // The address line, the listed BASIC line, its bytes as data, then the code.
+        auto line = std::find_if(body.begin(), body.end(), [](const std::string& l) { return l.find("* = $0801") != std::string::npos; });
+        ASSERT_NE(line, body.end());
+        ASSERT_NE(++line, body.end());
+        EXPECT_EQ(*line, comment);
+        while (++line != body.end() && line->rfind("        .BYTE $", 0) == 0) {
+        }
+        ASSERT_NE(line, body.end());
+        EXPECT_EQ(line->substr(0, 8), "START   ");
     }
 }
 

@@ -261,4 +261,49 @@ TEST_F(DormikRun, WholeAddressSpace) {
               0u);
 }
 
+// Whole runs of dormik --labels and karvel on its source: the program file comes
+// back byte for byte, load address included.
+TEST_F(DormikRun, LabelledSourceAssemblesToTheSameProgramFile) {
+    std::string all(0x10000, '\0');
+    unsigned x = 12345;
+    for (char& byte : all) byte = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+    std::string zeroPage = Bytes("A2 10 B5 20 9D 00 04 CA D0 F8 A5 05 8D 05 00 4C 02 00");
+    struct Case {
+        std::string File, Contents;
+        std::vector<std::string> Options;
+        std::string Expected;
+    };
+    const std::vector<Case> cases = {
+        {"all.prg", Prg(0x0000, all), {}, Prg(0x0000, all)},
+        {"top.prg", Prg(0xFE00, all.substr(0, 0x200)), {"--entry=$FF00", "--entry=$FFFE"},
+         Prg(0xFE00, all.substr(0, 0x200))},
+        {"zp.prg", Prg(0x0002, zeroPage), {}, Prg(0x0002, zeroPage)},
+        {"tape.t64", T64({{0xC000, Code}, {0x1000, all.substr(0x100, 0x300)}}), {"/E=2"},
+         Prg(0x1000, all.substr(0x100, 0x300))},
+        {"game.p00", P00(0xC000, Code), {}, Prg(0xC000, Code)},
+        {"part.prg", Prg(0xC000, Code), {"/$C002-C004"}, Prg(0xC002, Code.substr(2, 3))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        WriteFile(dir_ / c.File, c.Contents);
+        std::vector<std::string> arguments = {c.File, "labels.asm", "--labels"};
+        arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
+        ProgramRun dormik = Run(arguments);
+        ASSERT_EQ(dormik.ExitCode, 0) << dormik.Output;
+        ProgramRun karvel = RunProgram(KarvelPath, {"labels"}, dir_.Path());
+        ASSERT_EQ(karvel.ExitCode, 0) << karvel.Output;
+        EXPECT_EQ(ReadFile(dir_ / "labels.prg"), c.Expected);
+    }
+}
+
+TEST_F(DormikRun, LabelledSourceHasTheHeaderAndScreenOfR) {
+    WriteFile(dir_ / "game.prg", Prg(0xC000, Code));
+    ProgramRun run = Run({"game", "out.asm", "--labels", "/B", "/L"});  // the stops do not cut it short
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Output, LfLines(Screen({"Disassembling GAME.PRG from $C000 to $C005", "OUT.ASM created"})));
+    EXPECT_EQ(ReadFile(dir_ / "out.asm"),
+              CrLfLines({"; " + Banner, "", "; Disassembling GAME.PRG from $C000 to $C005", "",
+                         "        * = $C000", "LC000   LDA #$00", "        .BYTE $02,$60,$00,$EA"}));
+}
+
 }  // namespace

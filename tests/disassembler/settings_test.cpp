@@ -143,6 +143,36 @@ TEST(DormikOptions, AbsolutePathIsAFileNameNotAnOption) {
     EXPECT_FALSE(settings.HexDump);
 }
 
+TEST(DormikOptions, LongOptionsForTheLabelledSource) {
+    bool accepted = false;
+    DisassemblerSettings settings = Parsed({"--entry=$c000", "game", "--labels", "--entry=$1", "/X"}, accepted);
+    ASSERT_TRUE(accepted);
+    EXPECT_TRUE(settings.Labels);
+    EXPECT_TRUE(settings.AssemblySource);  // the header of /R
+    EXPECT_EQ(settings.CommentPrefix, "; ");
+    EXPECT_EQ(settings.EntryPoints, (std::vector<std::uint16_t>{0xC000, 0x0001}));
+    EXPECT_EQ(settings.OutputFileName, "game.dis");
+
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"game", "--labels", "--entry="},
+             {"game", "--labels", "--entry=$"},
+             {"game", "--labels", "--entry=C000"},
+             {"game", "--labels", "--entry=$12345"},
+             {"game", "--labels", "--entry=$C00G"},
+             {"game", "--entry=$C000"},  // an entry point means something only with --labels
+         }) {
+        Parsed(arguments, accepted);
+        EXPECT_FALSE(accepted) << arguments.back();
+    }
+
+    // Every other argument that begins with "--" is a file name, as it always was.
+    settings = Parsed({"--label", "--LABELS"}, accepted);
+    ASSERT_TRUE(accepted);
+    EXPECT_FALSE(settings.Labels);
+    EXPECT_EQ(settings.InputFileName, "--label.prg");
+    EXPECT_EQ(settings.OutputFileName, "--LABELS.DIS");
+}
+
 // Random option texts over the characters that matter, checked against the option
 // grammar written as regular expressions.
 TEST(DormikOptions, RandomOptionTextsFollowTheGrammar) {

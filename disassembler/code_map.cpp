@@ -1,0 +1,92 @@
+#include "disassembler/code_map.h"
+
+#include "common/instruction_set.h"
+
+using enum AddressingMode;
+
+namespace {
+
+constexpr std::uint8_t BrkOpcode = 0x00;
+constexpr std::uint8_t JsrOpcode = 0x20;
+constexpr std::uint8_t RtiOpcode = 0x40;
+constexpr std::uint8_t JmpAbsoluteOpcode = 0x4C;
+constexpr std::uint8_t RtsOpcode = 0x60;
+constexpr std::uint8_t JmpIndirectOpcode = 0x6C;
+
+// Addresses are kept wider than 16 bits: a branch whose target lies past $FFFF or
+// before $0000 cannot be written as an address, so it is no instruction here.
+std::int64_t BranchTarget(const MemoryImage& image, std::uint32_t address) {
+    const auto offset = static_cast<std::int8_t>(image[static_cast<std::uint16_t>(address + 1)]);
+    return static_cast<std::int64_t>(address) + 2 + offset;
+}
+
+std::uint32_t OperandWord(const MemoryImage& image, std::uint32_t address) {
+    return image[static_cast<std::uint16_t>(address + 1)] | (image[static_cast<std::uint16_t>(address + 2)] << 8);
+}
+
+}  // namespace
+
+CodeMap::CodeMap(std::uint32_t start, std::uint32_t end)
+    : start_(start), end_(end), roles_(end - start + 1, ByteRole::Data) {}
+
+std::uint32_t CodeMap::InstructionHolding(std::uint32_t address) const {
+    while (Role(address) != ByteRole::InstructionStart) --address;
+    return address;
+}
+
+void CodeMap::Fix(std::uint32_t start, std::uint32_t end) {
+    for (std::uint32_t at = start; at <= end; ++at)
+        if (Contains(at)) roles_[at - start_] = ByteRole::Fixed;
+}
+
+bool CodeMap::Claim(const MemoryImage& image, std::uint32_t address) {
+    const ByteRole role = Role(address);
+    if (role == ByteRole::InstructionRest)
+        overlaps_.push_back({address, InstructionHolding(address)});
+    if (role != ByteRole::Data) return false;
+
+    const std::uint8_t opcode = image[static_cast<std::uint16_t>(address)];
+    const DecodedOpcode decoded = DecodeOpcode(opcode);
+    if (decoded.Mnemonic == Mnemonic::None) return false;
+    const auto length = static_cast<std::uint32_t>(decoded.Length);
+    if (address + length - 1 > end_) return false;
+    if (decoded.Mode == Relative) {
+        const std::int64_t target = BranchTarget(image, address);
+        if (target < 0 || target > 0xFFFF) return false;
+    }
+    for (std::uint32_t at = address + 1; at < address + length; ++at) {
+        const ByteRole rest = Role(at);
+        if (rest == ByteRole::InstructionStart || rest == ByteRole::InstructionRest) {
+            overlaps_.push_back({address, rest == ByteRole::InstructionStart ? at : InstructionHolding(at)});
+            return false;
+        }
+        if (rest == ByteRole::Fixed) return false;
+    }
+    roles_[address - start_] = ByteRole::InstructionStart;
+    for (std::uint32_t at = address + 1; at < address + length; ++at) roles_[at - start_] = ByteRole::InstructionRest;
+    return true;
+}
+
+void CodeMap::Trace(const MemoryImage& image, const std::vector<std::uint16_t>& entries) {
+    // Each path runs on to the next instruction as long as it can; the other way of
+    // a branch and the target of a JSR wait here, the latest first.
+    std::vector<std::uint32_t> waiting;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) waiting.push_back(*entry);
+    while (!waiting.empty()) {
+        std::uint32_t address = waiting.back();
+        waiting.pop_back();
+        while (Contains(address) && Claim(image, address)) {
+            const std::uint8_t opcode = image[static_cast<std::uint16_t>(address)];
+            const DecodedOpcode decoded = DecodeOpcode(opcode);
+            if (opcode == RtsOpcode || opcode == RtiOpcode || opcode == BrkOpcode || opcode == JmpIndirectOpcode)
+                break;
+            if (opcode == JmpAbsoluteOpcode) {
+                address = OperandWord(image, address);
+                continue;
+            }
+            if (opcode == JsrOpcode) waiting.push_back(OperandWord(image, address));
+            if (decoded.Mode == Relative) waiting.push_back(static_cast<std::uint32_t>(BranchTarget(image, address)));
+            address += static_cast<std::uint32_t>(decoded.Length);
+        }
+    }
+}

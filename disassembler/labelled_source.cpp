@@ -1,0 +1,265 @@
+#include "disassembler/labelled_source.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/charsets.h"
+#include "common/hex_text.h"
+#include "common/instruction_set.h"
+#include "common/instruction_text.h"
+#include "disassembler/basic_stub.h"
+#include "disassembler/code_map.h"
+
+using enum AddressingMode;
+
+namespace {
+
+constexpr std::size_t MaxLineLength = 255;
+constexpr std::uint32_t BytesPerDataLine = 8;
+constexpr std::size_t LabelColumnWidth = 8;
+constexpr std::size_t CommentColumn = 48;
+
+// An operand that names an address: the assembler reads a name as an absolute
+// address, so only these modes may name one.
+bool NamesAddress(AddressingMode mode) {
+    return mode == Absolute || mode == AbsoluteX || mode == AbsoluteY || mode == Indirect || mode == Relative;
+}
+
+// The modes that the assembler shortens to zero page when the operand is a number
+// below $0100.
+bool ShortensToZeroPage(AddressingMode mode) { return mode == Absolute || mode == AbsoluteX || mode == AbsoluteY; }
+
+std::uint32_t OperandTarget(const MemoryImage& image, std::uint32_t address, AddressingMode mode) {
+    const std::uint8_t low = image[static_cast<std::uint16_t>(address + 1)];
+    if (mode == Relative) return address + 2 + static_cast<std::uint32_t>(static_cast<std::int8_t>(low));
+    return low | (image[static_cast<std::uint16_t>(address + 2)] << 8);
+}
+
+bool PrintablePetscii(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x5F; }
+
+class SourceWriter {
+public:
+    SourceWriter(const MemoryImage& image, const DisassemblerSettings& settings, LineSink& file)
+        : image_(image),
+          file_(file),
+          start_(settings.Start),
+          end_(settings.End),
+          map_(start_, end_),
+          marks_(end_ - start_ + 1, 0) {}
+
+    void Write(const std::vector<std::uint16_t>& requestedEntries) {
+        std::vector<std::uint16_t> entries;
+        stub_ = FindBasicStub(image_, start_, end_);
+        if (stub_) {
+            map_.Fix(start_, stub_->End - 1);
+            entries = stub_->SysTargets;
+            if (!entries.empty()) startLabel_ = entries.front();
+        }
+        for (std::uint16_t entry : requestedEntries) {
+            if (map_.Contains(entry))
+                entries.push_back(entry);
+            else
+                file_.Line("; Entry $" + HexWord(entry) + " lies outside $" + HexWord(start_) + "-$" + HexWord(end_));
+        }
+        const std::uint32_t fallback = stub_ ? stub_->End : start_;
+        if (entries.empty() && fallback <= end_) entries.push_back(static_cast<std::uint16_t>(fallback));
+        map_.Trace(image_, entries);
+
+        MarkStubLines();
+        // An entry inside a kept instruction has no line of its own; its comment
+        // stands at that instruction.
+        for (std::uint16_t entry : entries)
+            if (map_.Role(entry) != ByteRole::InstructionRest) Mark(entry, Break | Labelled);
+        MarkOperandTargets();
+        MarkOverlaps();
+        WriteConstants();
+        file_.Line(std::string(LabelColumnWidth, ' ') + "* = $" + HexWord(start_));
+        WriteBody();
+    }
+
+private:
+    enum LineMark : std::uint8_t {
+        Break = 1,          // a data line starts here
+        Labelled = 2,       // the line here has a label
+        EnteredInside = 4,  // a path arrived inside this instruction
+        OverlapData = 8,    // a path arrived here, but an instruction here would overlap another
+    };
+
+    std::uint8_t& MarksAt(std::uint32_t address) { return marks_[address - start_]; }
+    void Mark(std::uint32_t address, std::uint8_t marks) { MarksAt(address) |= marks; }
+
+    void MarkStubLines() {
+        if (!stub_) return;
+        for (const BasicStubLine& line : stub_->Lines) Mark(line.Address, Break);
+        Mark(stub_->EndLink, Break);
+    }
+
+    void MarkOperandTargets() {
+        for (std::uint32_t at = start_; at <= end_; ++at) {
+            if (map_.Role(at) != ByteRole::InstructionStart) continue;
+            const DecodedOpcode decoded = DecodeOpcode(image_[static_cast<std::uint16_t>(at)]);
+            if (!NamesAddress(decoded.Mode)) continue;
+            const std::uint32_t target = OperandTarget(image_, at, decoded.Mode);
+            if (map_.Contains(target)) {
+                if (map_.Role(target) == ByteRole::InstructionRest)
+                    Mark(map_.InstructionHolding(target), Labelled);
+                else
+                    Mark(target, Break | Labelled);
+            } else if (ShortensToZeroPage(decoded.Mode) && target < 0x100) {
+                zeroPageConstants_[target] = true;
+            }
+        }
+    }
+
+    // The first overlap met at a place gives its comment.
+    void MarkOverlaps() {
+        for (const Overlap& overlap : map_.Overlaps()) {
+            if (map_.Role(overlap.Address) == ByteRole::InstructionRest) {
+                const std::uint32_t holder = map_.InstructionHolding(overlap.Address);
+                if (!(MarksAt(holder) & EnteredInside))
+                    overlapComments_.emplace(holder, "a path also enters at $" + HexWord(overlap.Address));
+                Mark(holder, EnteredInside);
+            } else {
+                if (!(MarksAt(overlap.Address) & OverlapData))
+                    overlapComments_.emplace(overlap.Address,
+                                             "reached as code, but it runs into the instruction at $" +
+                                                 HexWord(overlap.Kept));
+                Mark(overlap.Address, Break | OverlapData);
+            }
+        }
+    }
+
+    void WriteConstants() {
+        bool any = false;
+        for (unsigned value = 0; value < zeroPageConstants_.size(); ++value) {
+            if (!zeroPageConstants_[value]) continue;
+            file_.Line(ZeroPageName(value) + " = $" + HexByte(value));
+            any = true;
+        }
+        if (any) file_.Line("");
+    }
+
+    static std::string ZeroPageName(unsigned value) { return "ZP_" + HexByte(value); }
+
+    std::string LabelName(std::uint32_t address) const {
+        return startLabel_ && *startLabel_ == address ? std::string("START") : "L" + HexWord(address);
+    }
+
+    // How an operand names its target: a label, a label and an offset into an
+    // instruction, a zero-page constant, or empty when the number stays.
+    std::string TargetName(std::uint32_t target, AddressingMode mode) const {
+        if (map_.Contains(target)) {
+            if (map_.Role(target) != ByteRole::InstructionRest) return LabelName(target);
+            const std::uint32_t holder = map_.InstructionHolding(target);
+            return LabelName(holder) + "+" + std::to_string(target - holder);
+        }
+        if (ShortensToZeroPage(mode) && target < 0x100) return ZeroPageName(target);
+        return {};
+    }
+
+    void StartLine(std::uint32_t address) {
+        line_.clear();
+        if (MarksAt(address) & Labelled) line_ = LabelName(address);
+        line_.resize(std::max(line_.size() + 1, LabelColumnWidth), ' ');
+    }
+
+    void AddComment(std::string_view comment) {
+        line_.resize(std::max(line_.size() + 1, CommentColumn), ' ');
+        line_ += "; ";
+        line_ += comment;
+    }
+
+    void EndLine() {
+        if (line_.size() > MaxLineLength) line_.resize(MaxLineLength);
+        file_.Line(line_);
+    }
+
+    std::uint32_t WriteInstruction(std::uint32_t address) {
+        const DecodedOpcode decoded = DecodeOpcode(image_[static_cast<std::uint16_t>(address)]);
+        StartLine(address);
+        std::string name;
+        if (NamesAddress(decoded.Mode)) name = TargetName(OperandTarget(image_, address, decoded.Mode), decoded.Mode);
+        if (name.empty()) {
+            line_ += FormatInstructionSource(image_, static_cast<std::uint16_t>(address)).Text();
+        } else {
+            line_ += MnemonicText(decoded.Mnemonic);
+            line_ += ' ';
+            if (decoded.Mode == Indirect) line_ += '(';
+            line_ += name;
+            if (decoded.Mode == AbsoluteX) line_ += ",X";
+            if (decoded.Mode == AbsoluteY) line_ += ",Y";
+            if (decoded.Mode == Indirect) line_ += ')';
+        }
+        if (MarksAt(address) & EnteredInside) AddComment(overlapComments_.at(address));
+        EndLine();
+        return static_cast<std::uint32_t>(decoded.Length);
+    }
+
+    std::uint32_t WriteData(std::uint32_t address) {
+        std::uint32_t count = 0;
+        do {
+            ++count;
+        } while (count < BytesPerDataLine && address + count <= end_ &&
+                 map_.Role(address + count) != ByteRole::InstructionStart && !(MarksAt(address + count) & Break));
+
+        StartLine(address);
+        line_ += ".BYTE ";
+        unsigned printable = 0;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint8_t byte = image_[static_cast<std::uint16_t>(address + i)];
+            if (i > 0) line_ += ',';
+            line_ += '$';
+            line_ += HexByte(byte);
+            if (PrintablePetscii(byte)) ++printable;
+        }
+        if (MarksAt(address) & OverlapData) {
+            AddComment(overlapComments_.at(address));
+        } else if (stub_ && address == stub_->EndLink) {
+            AddComment("end of the BASIC program");
+        } else if (map_.Role(address) == ByteRole::Data && 2 * printable >= count) {
+            std::string text;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::uint8_t byte = image_[static_cast<std::uint16_t>(address + i)];
+                text += PrintablePetscii(byte) ? static_cast<char>(PetsciiToPc(byte, true)) : '.';
+            }
+            AddComment(text);
+        }
+        EndLine();
+        return count;
+    }
+
+    void WriteBody() {
+        std::size_t nextStubLine = 0;
+        std::uint32_t address = start_;
+        while (address <= end_) {
+            if (stub_ && nextStubLine < stub_->Lines.size() && stub_->Lines[nextStubLine].Address == address) {
+                line_ = "; " + stub_->Lines[nextStubLine++].Text;
+                EndLine();
+            }
+            address += map_.Role(address) == ByteRole::InstructionStart ? WriteInstruction(address) : WriteData(address);
+        }
+    }
+
+    const MemoryImage& image_;
+    LineSink& file_;
+    std::uint32_t start_;
+    std::uint32_t end_;
+    CodeMap map_;
+    std::vector<std::uint8_t> marks_;
+    std::optional<BasicStub> stub_;
+    std::optional<std::uint32_t> startLabel_;
+    std::array<bool, 256> zeroPageConstants_{};
+    std::map<std::uint32_t, std::string> overlapComments_;
+    std::string line_;
+};
+
+}  // namespace
+
+void WriteLabelledSource(const MemoryImage& image, const DisassemblerSettings& settings, LineSink& file) {
+    SourceWriter(image, settings, file).Write(settings.EntryPoints);
+}

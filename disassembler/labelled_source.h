@@ -1,0 +1,12 @@
+#pragma once
+// The assembly source of --labels: an address line, the instructions that a walk of
+// the program reaches, everything else as data, and labels for the addresses the
+// instructions name, so that the assembler gives back exactly the range's bytes.
+
+#include "common/memory_image.h"
+#include "common/line_sink.h"
+#include "disassembler/settings.h"
+
+// Writes the body for the range Start..End of the settings; the header is the
+// caller's.
+void WriteLabelledSource(const MemoryImage& image, const DisassemblerSettings& settings, LineSink& file);
