@@ -73,6 +73,21 @@ TEST(ReportTest, NamesOfTheReport) {
     EXPECT_NE(k.Report("NAMED.REP").find("SUMMARY:"), std::string::npos);
 }
 
+TEST(ReportTest, FileListsShowTheWholeNameOfLongFileNames) {
+    Karvel k;
+    k.Source("scroller.asm", " *=$C000\r\n .INCLUDE spritescroll\r\n .INCBIN charsetdata\r\n");
+    k.Source("spritescroll.asm", " NOP\r\n");
+    k.Source("charsetdata.prg", test_support::Bytes("00 20 01 02"));
+    const auto run = k.Run({"scroller", "/T"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    const std::string report = k.Report("scroller.rep");
+    EXPECT_NE(report.find(CrLfLines({"Compiled source files:", "    SPRITESCROLL.ASM (1 lines)",
+                                     "    SCROLLER.ASM  (3 lines)", "Included binary files:",
+                                     "    CHARSETDATA.PRG (2 bytes)"})),
+              std::string::npos)
+        << report;
+}
+
 TEST(ReportTest, WholeAddressSpace) {
     Karvel k;
     // A body that differs from address to address, so that the file shows its order.
