@@ -18,7 +18,13 @@ namespace {
 
 void Nothing(SourceUnit&, const Directive&) {}
 
+// The conversions of the text directives are functions of this file: with UBSan,
+// GCC cannot fold the comparison of another file's function with null that the
+// table check below makes.
 std::uint8_t Unchanged(std::uint8_t character) { return character; }
+std::uint8_t ToPetscii(std::uint8_t character) { return PcToPetscii(character); }
+std::uint8_t ToScreenLower(std::uint8_t character) { return PcToScreenLower(character); }
+std::uint8_t ToScreenUpper(std::uint8_t character) { return PcToScreenUpper(character); }
 
 // ---- .OPT: pass 1 only; pass 2 leaves the options as pass 1 left them.
 
@@ -271,9 +277,9 @@ constexpr std::array<Directive, 14> DirectiveTable = {{
     {".BYTE", DataSizePass1, DataPass2, 1},
     {".WORD", DataSizePass1, DataPass2, 2},
     {".ASC", TextSizePass1, TextPass2, 0, Unchanged},
-    {".TEXT", TextSizePass1, TextPass2, 0, PcToPetscii},
-    {".SCRL", TextSizePass1, TextPass2, 0, PcToScreenLower},
-    {".SCRU", TextSizePass1, TextPass2, 0, PcToScreenUpper},
+    {".TEXT", TextSizePass1, TextPass2, 0, ToPetscii},
+    {".SCRL", TextSizePass1, TextPass2, 0, ToScreenLower},
+    {".SCRU", TextSizePass1, TextPass2, 0, ToScreenUpper},
     {".ENTRY", Nothing, Nothing},
 }};
 
