@@ -79,7 +79,9 @@ bool ParseOption(std::string_view argument, DisassemblerSettings& settings) {
 bool ParseCommandLine(const std::vector<std::string>& arguments, DisassemblerSettings& settings) {
     std::vector<std::string> names;
     for (const std::string& argument : arguments) {
-        if (!argument.empty() && argument.front() == '/' && !IsHostPathArgument(argument)) {
+        if (argument == "--utf8") {
+            settings.Utf8Output = true;
+        } else if (!argument.empty() && argument.front() == '/' && !IsHostPathArgument(argument)) {
             if (!ParseOption(argument, settings)) return false;
         } else {
             if (names.size() == 2) return false;

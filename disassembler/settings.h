@@ -24,6 +24,7 @@ struct DisassemblerSettings {
     std::uint16_t RequestedEnd = 0;
     bool InputIsT64 = false;
     std::string CommentPrefix;  // "; " with /R
+    bool Utf8Output = false;    // --utf8: UTF-8 text with LF line ends
     // Filled by loading: the range the loader filled and the range the output covers.
     std::uint16_t LoadStart = 0;
     std::uint16_t LoadEnd = 0;
