@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "basiclister/control_names.h"
 #include "basiclister/keywords.h"
 #include "common/charsets.h"
 #include "common/hex_text.h"
@@ -41,7 +42,7 @@ public:
             std::uint8_t c = image[static_cast<std::uint16_t>(p)];
             if (c == QuoteByte) inQuotes = !inQuotes;
             if (inQuotes) {
-                line_ += static_cast<char>(settings_.NoConversionInQuotes ? c : PetsciiToPc(c, false));
+                WriteQuoted(c);
             } else if (c == ColonByte && settings_.NewLineAtColons) {
                 EndOutputLine();
             } else if (c < FirstKeywordToken || c > LastKeywordToken) {
@@ -58,6 +59,15 @@ public:
     }
 
 private:
+    void WriteQuoted(std::uint8_t c) {
+        if (settings_.NoConversionInQuotes)
+            line_ += static_cast<char>(c);
+        else if (settings_.ControlNames && HasControlName(c))
+            AppendControlName(c, line_);
+        else
+            line_ += static_cast<char>(PetsciiToPc(c, false));
+    }
+
     void EndOutputLine() {
         sinks_.OutputLine(line_);
         line_.clear();

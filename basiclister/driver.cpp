@@ -50,6 +50,7 @@ int RunBasicLister(const std::vector<std::string_view>& arguments) {
     OutputFile output;
     if (!output.Create(settings.OutputFileName))
         return Fail("Cannot open " + UpperAsciiText(settings.OutputFileName) + " for output");
+    output.SetUtf8Lines(settings.Utf8Output);
 
     ConsoleLine(ConvertingLine(settings));
     if (settings.LoadEnd - settings.LoadStart < 7) {

@@ -45,7 +45,11 @@ bool ParseBasicListerArguments(const std::vector<std::string_view>& arguments,
                                BasicListerSettings& settings) {
     std::vector<std::string> fileNames;
     for (std::string_view argument : arguments) {
-        if (!argument.empty() && argument.front() == '/' && !IsHostPathArgument(argument)) {
+        if (argument == "--utf8") {
+            settings.Utf8Output = true;
+        } else if (argument == "--control-names") {
+            settings.ControlNames = true;
+        } else if (!argument.empty() && argument.front() == '/' && !IsHostPathArgument(argument)) {
             if (!ParseOption(argument, settings)) return false;
         } else {
             if (fileNames.size() == 2) return false;

@@ -14,6 +14,8 @@ struct BasicListerSettings {
     bool NoConversionInQuotes = false;   // /P
     bool NoBlanksAroundKeywords = false; // /S
     bool NewLineAtColons = false;        // /:
+    bool Utf8Output = false;             // --utf8: UTF-8 text with LF line ends
+    bool ControlNames = false;           // --control-names: {clr} for $93 in quotes
     bool InputIsT64 = false;
     std::uint16_t LoadStart = 0;  // first and last loaded address, inclusive
     std::uint16_t LoadEnd = 0;
@@ -24,5 +26,7 @@ extern const std::vector<std::string_view> ListraUsageLines;
 
 // Reads the arguments (without the program name) into the settings and completes
 // the file names. False means the command line is not acceptable: show the usage.
+// The long options are exactly --utf8 and --control-names; any other argument that
+// does not begin with '/' is a file name, as it always was.
 bool ParseBasicListerArguments(const std::vector<std::string_view>& arguments,
                                BasicListerSettings& settings);

@@ -16,6 +16,7 @@
 
 #include "common/ascii_case.h"
 #include "common/file_names.h"
+#include "common/utf8_text.h"
 
 namespace {
 
@@ -334,8 +335,17 @@ void OutputFile::Write(const void* bytes, std::size_t count) {
 }
 
 void OutputFile::WriteLine(std::string_view text) {
-    Write(text);
-    Write(std::string_view("\r\n"));
+    if (!utf8Lines_) {
+        Write(text);
+        Write(std::string_view("\r\n"));
+        return;
+    }
+    // Converted as a whole line, so a CR or LF inside the text stays a character
+    // of the line and only the line end is a LF.
+    convertedLine_.clear();
+    AppendUtf8OfCp437(text, convertedLine_);
+    convertedLine_ += Utf8LineEnd;
+    Write(convertedLine_);
 }
 
 void OutputFile::Flush() {

@@ -77,8 +77,11 @@ public:
     bool IsOpen() const { return descriptor_ >= 0; }
     void Write(std::string_view bytes);
     void Write(const void* bytes, std::size_t count);
-    // The text followed by CR LF.
+    // The text followed by CR LF; in UTF-8 mode the text converted from code page
+    // 437 to UTF-8 and followed by LF.
     void WriteLine(std::string_view text);
+    // The mode of the text lines that follow; it outlasts Create.
+    void SetUtf8Lines(bool utf8) { utf8Lines_ = utf8; }
     // Writes what is buffered, closes and moves the file into place.
     void Commit();
     void Discard();
@@ -88,10 +91,12 @@ private:
 
     int descriptor_ = -1;
     bool direct_ = false;  // the target is a device or FIFO: written in place
+    bool utf8Lines_ = false;
     std::string name_;
     std::string targetPath_;
     std::string temporaryPath_;
     std::string buffer_;
+    std::string convertedLine_;  // kept, so that converting a line allocates rarely
 };
 
 // One console line, ended with LF.

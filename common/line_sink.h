@@ -1,7 +1,7 @@
 #pragma once
-// Where the text lines of a run go: an output file (CR LF lines), the console (LF
-// lines) or, for the tests, a list of lines. The report's tables, the listings and
-// the dumps all write through one.
+// Where the text lines of a run go: an output file (CR LF lines, or UTF-8 LF lines
+// when the file is set to them), the console (LF lines) or, for the tests, a list
+// of lines. The report's tables, the listings and the dumps all write through one.
 
 #include <string>
 #include <string_view>

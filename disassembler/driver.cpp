@@ -67,6 +67,7 @@ int RunDormik(const std::vector<std::string>& arguments) {
 
     OutputFile output;
     if (!output.Create(settings.OutputFileName)) return Fail("Cannot open " + UpperAsciiText(settings.OutputFileName));
+    output.SetUtf8Lines(settings.Utf8Output);
     LineSink file(output);
     for (const std::string& line : OutputHeaderLines(settings)) file.Line(line);
     for (const std::string& line : HeadingScreenLines(settings)) screen.Line(line);

@@ -80,6 +80,10 @@ bool ParseLongOption(std::string_view argument, DisassemblerSettings& settings, 
     constexpr std::string_view labels = "--labels";
     constexpr std::string_view entry = "--entry=";
     acceptable = true;
+    if (argument == "--utf8") {
+        settings.Utf8Output = true;
+        return true;
+    }
     if (argument == labels) {
         settings.Labels = true;
         return true;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "basiclister/detokenizer.h"
+#include "common/charsets.h"
 #include "support/test_support.h"
 
 namespace {
@@ -40,7 +43,8 @@ struct Listing {
     std::vector<std::string> Messages;
 };
 
-// Lists the bytes loaded at start; options is any of "LPS:".
+// Lists the bytes loaded at start; options is any of "LPS:", and N for
+// --control-names.
 Listing List(const std::string& bytes, unsigned start = 0x0801, std::string_view options = "",
              std::uint8_t filler = 0x41) {
     MemoryImage image;
@@ -54,6 +58,7 @@ Listing List(const std::string& bytes, unsigned start = 0x0801, std::string_view
     settings.NoConversionInQuotes = options.find('P') != std::string_view::npos;
     settings.NoBlanksAroundKeywords = options.find('S') != std::string_view::npos;
     settings.NewLineAtColons = options.find(':') != std::string_view::npos;
+    settings.ControlNames = options.find('N') != std::string_view::npos;
     Listing listing;
     const BasicListingSinks sinks{
         [&](std::string_view line) { listing.Lines.emplace_back(line); },
@@ -132,6 +137,61 @@ TEST(ListBasicProgram, LongLinesAreNeverCut) {
     std::string expected = "7 ";
     for (int i = 0; i < 240; ++i) expected += "TAB( ";
     EXPECT_EQ(listing.Lines[0], expected);
+}
+
+TEST(ListBasicProgram, ControlNamesForEveryControlByteInQuotes) {
+    const std::map<unsigned, std::string> names = {
+        {0x03, "stop"}, {0x05, "wht"},  {0x08, "dish"}, {0x09, "ensh"}, {0x0E, "swlc"}, {0x11, "down"},
+        {0x12, "rvon"}, {0x13, "home"}, {0x14, "del"},  {0x1C, "red"},  {0x1D, "rght"}, {0x1E, "grn"},
+        {0x1F, "blu"},  {0x81, "orng"}, {0x85, "f1"},   {0x86, "f3"},   {0x87, "f5"},   {0x88, "f7"},
+        {0x89, "f2"},   {0x8A, "f4"},   {0x8B, "f6"},   {0x8C, "f8"},   {0x8D, "sret"}, {0x8E, "swuc"},
+        {0x90, "blk"},  {0x91, "up"},   {0x92, "rvof"}, {0x93, "clr"},  {0x94, "inst"}, {0x95, "brn"},
+        {0x96, "lred"}, {0x97, "gry1"}, {0x98, "gry2"}, {0x99, "lgrn"}, {0x9A, "lblu"}, {0x9B, "gry3"},
+        {0x9C, "pur"},  {0x9D, "left"}, {0x9E, "yel"},  {0x9F, "cyn"},
+    };
+    // Every byte but the quote, between quotes.
+    std::string text = "\"";
+    std::string named = "1 \"";
+    std::string plain = "1 \"";
+    for (unsigned byte = 0; byte <= 0xFF; ++byte) {
+        if (byte == 0x22) continue;
+        text += static_cast<char>(byte);
+        const std::string converted(1, static_cast<char>(PetsciiToPc(static_cast<std::uint8_t>(byte), false)));
+        plain += converted;
+        const auto name = names.find(byte);
+        if (name != names.end()) {
+            named += "{" + name->second + "}";
+        } else if (byte < 0x20 || (byte >= 0x80 && byte <= 0xA0)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "{$%02x}", byte);
+            named += hex;
+        } else {
+            named += converted;
+        }
+    }
+    text += "\"";
+    named += "\"";
+    plain += "\"";
+    const std::string program = Program(0x0801, {{1, text}});
+    EXPECT_EQ(List(program, 0x0801, "N").Lines, Lines{named});
+    EXPECT_EQ(List(program).Lines, Lines{plain});
+    EXPECT_NE(named.find("{$00}{$01}{$02}{stop}{$04}{wht}"), std::string::npos);
+    EXPECT_NE(named.find("{cyn}{$a0}"), std::string::npos);
+}
+
+TEST(ListBasicProgram, ControlNamesOnlyInConvertedQuotes) {
+    const std::vector<TextCase> cases = {
+        // outside quotes nothing is converted, with the option as without it
+        {"\x93\x05\"\x93\x05\"\x05", "N", {"1 LOAD \x05\"{clr}{wht}\"\x05"}},
+        // /P keeps the bytes in quotes as they are
+        {"\x99\"\x93\x05\"", "NP", {"1 PRINT \"\x93\x05\""}},
+        // with the other options: the names are not keywords, and a quoted colon stays
+        {"\x99\"\x12:\x92\":\x99\"\x1D\"", "NLS:", {"PRINT\"{rvon}:{rvof}\"", "PRINT\"{rght}\""}},
+    };
+    for (const TextCase& text : cases) {
+        EXPECT_EQ(List(Program(0x0801, {{1, text.Text}}), 0x0801, text.Options).Lines, text.Expected)
+            << "options " << text.Options;
+    }
 }
 
 TEST(ListBasicProgram, LineNumberOrder) {

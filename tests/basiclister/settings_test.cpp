@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "basiclister/settings.h"
@@ -88,6 +89,35 @@ TEST(BasicListerArguments, CompletesFileNames) {
         EXPECT_EQ(settings.OutputFileName, names.Output);
         EXPECT_EQ(settings.InputIsT64, names.InputIsT64) << names.Input;
     }
+}
+
+TEST(BasicListerArguments, LongOptionsAreExactlyUtf8AndControlNames) {
+    BasicListerSettings settings;
+    ASSERT_TRUE(Parse({"--utf8", "in", "out", "--control-names", "/L", "--utf8"}, settings));
+    EXPECT_TRUE(settings.Utf8Output && settings.ControlNames && settings.NoLineNumbers);
+    EXPECT_EQ(settings.InputFileName, "in.prg");
+    EXPECT_EQ(settings.OutputFileName, "out.txt");
+
+    BasicListerSettings plain;
+    ASSERT_TRUE(Parse({"in"}, plain));
+    EXPECT_FALSE(plain.Utf8Output || plain.ControlNames);
+
+    // Anything else that starts with "--" is a file name, as before.
+    const std::vector<std::pair<std::string_view, std::string>> fileNames = {
+        {"--UTF8", "--UTF8.TXT"}, {"--utf-8", "--utf-8.txt"}, {"--utf8=1", "--utf8=1.txt"},
+        {"--contr", "--contr.txt"}, {"--", "--.txt"}};
+    for (const auto& [other, output] : fileNames) {
+        BasicListerSettings named;
+        ASSERT_TRUE(Parse({"in", other}, named)) << other;
+        EXPECT_FALSE(named.Utf8Output || named.ControlNames) << other;
+        EXPECT_EQ(named.OutputFileName, output);
+        BasicListerSettings third;
+        EXPECT_FALSE(Parse({"in", "out", other}, third)) << other;
+    }
+    BasicListerSettings onlyLong;
+    EXPECT_FALSE(Parse({"--utf8", "--control-names"}, onlyLong)) << "no input file";
+    BasicListerSettings slashed;
+    EXPECT_FALSE(Parse({"in", "/--utf8"}, slashed));
 }
 
 TEST(BasicListerArguments, UsageTextEndsWithTheAssemblySourceHint) {

@@ -137,6 +137,20 @@ TEST(HostFiles, WriteLineEndsWithCrLfAndKeepsBytes) {
     EXPECT_EQ(ReadFile(scratch / "TEXT.TXT"), "a\xB3z\r\n\r\n");
 }
 
+TEST(HostFiles, Utf8LinesEndWithLfAndTurnEveryByteIntoACharacter) {
+    ScratchDir scratch;
+    OutputFile out;
+    out.SetUtf8Lines(true);  // set before Create: the mode outlasts it
+    ASSERT_TRUE(out.Create(Name(scratch, "TEXT.TXT")));
+    // A CR, a LF or both inside a line are characters of that line, not line ends.
+    out.WriteLine(std::string("a\xB3\r\n\r|\n\0\x1B\x7Fz", 11));
+    out.WriteLine("");
+    out.SetUtf8Lines(false);
+    out.WriteLine("\xB3");
+    out.Commit();
+    EXPECT_EQ(ReadFile(scratch / "TEXT.TXT"), "a│♪◙♪|◙␀←⌂z\n\n\xB3\r\n");
+}
+
 TEST(HostFilesDeathTest, WriteFailureEndsWithExitCode74AndKeepsTheOldFile) {
     ScratchDir scratch;
     WriteFile(scratch / "BIG.PRG", "previous contents");

@@ -137,4 +137,61 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     return run;
 }
 
+namespace {
+
+// The glyphs code page 437 draws for $00-$1F (NUL as its symbol) and for $7F.
+const std::vector<std::string> ControlGlyphs = {
+    "␀", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
+    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
+};
+const std::string HouseGlyph = "⌂";
+
+std::string FindIconv() {
+    for (const char* candidate : {"/usr/bin/iconv", "/bin/iconv", "/usr/local/bin/iconv"})
+        if (access(candidate, X_OK) == 0) return candidate;
+    return "";
+}
+
+}  // namespace
+
+std::optional<std::string> IconvCp437ToUtf8(const std::string& cp437) {
+    static const std::string iconv = FindIconv();
+    if (iconv.empty()) return std::nullopt;
+    ScratchDir dir;
+    WriteFile(dir / "in.txt", cp437);
+    const ProgramRun run = RunProgram(iconv, {"-f", "CP437", "-t", "UTF-8", "-o", "out.txt", "in.txt"}, dir.Path());
+    if (run.ExitCode != 0 || !FileExists(dir / "out.txt")) return std::nullopt;
+    return ReadFile(dir / "out.txt");
+}
+
+std::optional<std::string> Utf8OfCp437Lines(const std::string& crLfLines) {
+    const std::optional<std::string> converted = IconvCp437ToUtf8(crLfLines);
+    if (!converted) return std::nullopt;
+    // iconv passes CR, LF and the other control bytes through, and no byte of a
+    // longer UTF-8 sequence is below $80, so they can be replaced afterwards.
+    std::string text;
+    std::size_t start = 0;
+    while (start < converted->size()) {
+        std::size_t end = converted->find("\r\n", start);
+        if (end == std::string::npos) end = converted->size();
+        for (std::size_t i = start; i < end; ++i) {
+            const auto byte = static_cast<unsigned char>((*converted)[i]);
+            if (byte < 0x20)
+                text += ControlGlyphs[byte];
+            else if (byte == 0x7F)
+                text += HouseGlyph;
+            else
+                text += static_cast<char>(byte);
+        }
+        if (end < converted->size()) text += '\n';
+        start = end + 2;
+    }
+    return text;
+}
+
+bool HoldsNoControlByteButLf(const std::string& text) {
+    return std::none_of(text.begin(), text.end(),
+                        [](char byte) { return static_cast<unsigned char>(byte) < 0x20 && byte != '\n'; });
+}
+
 }  // namespace test_support

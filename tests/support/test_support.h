@@ -2,6 +2,7 @@
 // Helpers shared by the unit and end-to-end tests.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,18 @@ inline constexpr int TimedOutExitCode = 128 + 14;
 // Directories that such a program must reach need to be open to all users.
 bool NonRootUserAvailable();
 void OpenToAllUsers(const std::filesystem::path& path, bool writable);
+
+// The host's iconv -f CP437 -t UTF-8 applied to the bytes; nothing when there is no
+// iconv or it fails. It leaves $00-$1F and $7F as they are.
+std::optional<std::string> IconvCp437ToUtf8(const std::string& cp437);
+
+// What the --utf8 outputs must hold for a code page 437 text of CR LF lines: each
+// line converted by iconv, with $00-$1F and $7F as the graphic characters code page
+// 437 draws for them, and ended with LF. Nothing when iconv is missing.
+std::optional<std::string> Utf8OfCp437Lines(const std::string& crLfLines);
+
+// True when no byte of the text is below $20 except LF.
+bool HoldsNoControlByteButLf(const std::string& text);
 
 inline const std::string KarvelPath = KARVEL_PATH;
 inline const std::string DormikPath = DORMIK_PATH;

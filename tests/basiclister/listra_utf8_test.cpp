@@ -1,0 +1,157 @@
+// LISTRA's --utf8 and --control-names, run as a user runs them: the UTF-8 file is
+// the code page 437 listing converted line by line, and the screen stays the same.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+using namespace test_support;
+using Arguments = std::vector<std::string>;
+
+struct BasicLine {
+    unsigned Number;
+    std::string Text;  // PETSCII and token bytes
+};
+
+// A PRG file of a well-formed program at $0801.
+std::string BasicPrg(const std::vector<BasicLine>& lines) {
+    std::string bytes = "\x01\x08";
+    unsigned address = 0x0801;
+    for (const BasicLine& line : lines) {
+        const unsigned link = address + 4 + static_cast<unsigned>(line.Text.size()) + 1;
+        bytes += {static_cast<char>(link & 0xFF), static_cast<char>(link >> 8)};
+        bytes += {static_cast<char>(line.Number & 0xFF), static_cast<char>(line.Number >> 8)};
+        bytes += line.Text;
+        bytes += '\0';
+        address = link;
+    }
+    return bytes + std::string(2, '\0');
+}
+
+bool IconvWorks() { return IconvCp437ToUtf8("A\xB3").value_or("") == "A│"; }
+
+struct Listings {
+    std::string Cp437;
+    std::string Utf8;
+    ProgramRun Cp437Run;
+    ProgramRun Utf8Run;
+};
+
+// Lists the input twice into the same output name, without and with --utf8.
+Listings ListBoth(const ScratchDir& dir, const std::string& input, const Arguments& options) {
+    Listings listings;
+    Arguments arguments = {input, "listing"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    listings.Cp437Run = RunProgram(ListraPath, arguments, dir.Path());
+    listings.Cp437 = ReadFile(dir / "listing.txt");
+    arguments.insert(arguments.begin() + 1, "--utf8");
+    listings.Utf8Run = RunProgram(ListraPath, arguments, dir.Path());
+    listings.Utf8 = ReadFile(dir / "listing.txt");
+    return listings;
+}
+
+void ExpectConverted(const Listings& listings, const std::string& what) {
+    EXPECT_EQ(listings.Cp437Run.ExitCode, 0) << what;
+    EXPECT_EQ(listings.Utf8Run.ExitCode, 0) << what;
+    EXPECT_EQ(listings.Utf8Run.Output, listings.Cp437Run.Output) << what << ": the screen is the same";
+    EXPECT_EQ(listings.Utf8, Utf8OfCp437Lines(listings.Cp437).value_or("<no iconv>")) << what;
+    EXPECT_TRUE(HoldsNoControlByteButLf(listings.Utf8)) << what;
+}
+
+TEST(ListraUtf8, CorpusListingsAreTheirCodePage437ListingsConverted) {
+    const std::filesystem::path basic = CorpusDir / "basic";
+    if (!std::filesystem::is_directory(basic)) GTEST_SKIP() << "no corpus at " << CorpusDir;
+    if (!IconvWorks()) GTEST_SKIP() << "no iconv with code page 437";
+    ScratchDir dir;
+    int programs = 0;
+    int withControlBytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(basic)) {
+        if (entry.path().extension() != ".prg") continue;
+        ++programs;
+        const Listings listings = ListBoth(dir, entry.path().string(), {});
+        ExpectConverted(listings, entry.path().filename().string());
+        if (!HoldsNoControlByteButLf(listings.Cp437)) ++withControlBytes;
+    }
+    EXPECT_GE(programs, 37);
+    EXPECT_GT(withControlBytes, 0) << "the corpus should hold strings with colour and cursor codes";
+}
+
+TEST(ListraUtf8, EveryByteValueUnderEachOption) {
+    if (!IconvWorks()) GTEST_SKIP() << "no iconv with code page 437";
+    // Every byte but the quote in quoted strings, and every byte below $80 (no
+    // tokens) and $FF outside them.
+    std::string low;
+    std::string high;
+    std::string outside;
+    for (unsigned byte = 0; byte <= 0xFF; ++byte) {
+        if (byte == 0x22) continue;
+        (byte < 0x22 ? low : high) += static_cast<char>(byte);
+        if (byte < 0x80 || byte == 0xFF) outside += static_cast<char>(byte);
+    }
+    ScratchDir dir;
+    WriteFile(dir / "bytes.prg",
+              BasicPrg({{10, "\x99\"" + low + "\""}, {20, "\x99\"" + high + "\""}, {30, outside}}));
+    for (const Arguments& options : std::vector<Arguments>{
+             {}, {"/P"}, {"/LS:"}, {"--control-names"}, {"/P", "--control-names"}, {"--control-names", "/S:"}}) {
+        std::string shown;
+        for (const std::string& option : options) shown += option + " ";
+        ExpectConverted(ListBoth(dir, "bytes", options), "options " + shown);
+    }
+}
+
+TEST(ListraUtf8, ACrLfPairInAStringStaysInItsLine) {
+    ScratchDir dir;
+    WriteFile(dir / "pair.prg", BasicPrg({{10, "\x99\"\r\n\x1B[2J\""}, {20, "\x80"}}));
+    const Listings listings = ListBoth(dir, "pair", {});
+    EXPECT_EQ(listings.Cp437, CrLfLines({"10 PRINT \"\r\n\x1B[2J\"", "20 END "}));
+    EXPECT_EQ(listings.Utf8, LfLines({"10 PRINT \"♪◙←[2J\"", "20 END "}));
+}
+
+TEST(ListraControlNames, ColourAndCursorCodesInStrings) {
+    ScratchDir dir;
+    // 10 PRINT "{clr}{wht}HI{down}{rght}{rvon}\{rvof}{$a0}{$0d}":POKE 53280,0
+    // 20 PRINT "{red}{f1}{cyn}{$80}" with a home code outside the quotes
+    WriteFile(dir / "colours.prg", BasicPrg({{10, "\x99\"\x93\x05HI\x11\x1D\x12\x5C\x92\xA0\r\":\x97 53280,0"},
+                                             {20, "\x99\"\x1C\x85\x9F\x80\"\x13"}}));
+    const std::vector<std::string> named = {
+        "10 PRINT \"{clr}{wht}HI{down}{rght}{rvon}\x9C{rvof}{$a0}{$0d}\": POKE  53280,0",
+        "20 PRINT \"{red}{f1}{cyn}{$80}\"\x13"};
+
+    EXPECT_EQ(RunProgram(ListraPath, {"colours", "--control-names"}, dir.Path()).ExitCode, 0);
+    EXPECT_EQ(ReadFile(dir / "colours.txt"), CrLfLines(named));
+    const Listings both = ListBoth(dir, "colours", {"--control-names"});
+    EXPECT_EQ(both.Utf8, LfLines({
+                             "10 PRINT \"{clr}{wht}HI{down}{rght}{rvon}£{rvof}{$a0}{$0d}\": POKE  53280,0",
+                             "20 PRINT \"{red}{f1}{cyn}{$80}\"‼",
+                         }));
+    EXPECT_EQ(RunProgram(ListraPath, {"colours", "/LS", "--control-names"}, dir.Path()).ExitCode, 0);
+    EXPECT_EQ(ReadFile(dir / "colours.txt"),
+              CrLfLines({"PRINT\"{clr}{wht}HI{down}{rght}{rvon}\x9C{rvof}{$a0}{$0d}\":POKE 53280,0",
+                         "PRINT\"{red}{f1}{cyn}{$80}\"\x13"}));
+
+    // /P writes the strings unconverted, and without the option the codes stay bytes.
+    EXPECT_EQ(RunProgram(ListraPath, {"colours", "/P", "--control-names"}, dir.Path()).ExitCode, 0);
+    const std::string raw = ReadFile(dir / "colours.txt");
+    EXPECT_NE(raw.find("\"\x93\x05HI\x11\x1D\x12\x5C\x92\xA0\r\""), std::string::npos) << raw;
+    EXPECT_EQ(RunProgram(ListraPath, {"colours"}, dir.Path()).ExitCode, 0);
+    EXPECT_NE(ReadFile(dir / "colours.txt").find("\"\x93\x05HI\x11\x1D\x12\x9C\x92 \r\""), std::string::npos);
+}
+
+TEST(ListraUtf8, OtherDoubleDashArgumentsStayFileNames) {
+    ScratchDir dir;
+    WriteFile(dir / "one.prg", BasicPrg({{1, "\x80"}}));
+    const ProgramRun run = RunProgram(ListraPath, {"one", "--utf-8"}, dir.Path());
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Output, LfLines({"LISTRA v1.1", "", "Converting ONE.PRG from $0801 to $0808", "--UTF-8.TXT created"}));
+    EXPECT_EQ(ReadFile(dir / "--utf-8.txt"), CrLfLines({"1 END "}));
+    EXPECT_EQ(RunProgram(ListraPath, {"one", "out", "--Utf8"}, dir.Path()).ExitCode, 1) << "a third file name";
+}
+
+}  // namespace
