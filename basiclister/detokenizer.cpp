@@ -4,7 +4,7 @@
 #include <string>
 
 #include "basiclister/control_names.h"
-#include "basiclister/keywords.h"
+#include "common/basic_keywords.h"
 #include "common/charsets.h"
 #include "common/hex_text.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "basiclister/keywords.h"
+#include "common/basic_keywords.h"
 #include "common/charsets.h"
 
 namespace {

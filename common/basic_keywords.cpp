@@ -1,4 +1,4 @@
-#include "basiclister/keywords.h"
+#include "common/basic_keywords.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "basiclister/keywords.h"
+#include "common/basic_keywords.h"
 
 namespace {
 
