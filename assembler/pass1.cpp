@@ -42,6 +42,8 @@ void DefineConstant(std::string_view name, SourceUnit& unit) {
 void RunPass1(SourceUnit& unit) {
     unit.OpenSource();
     if (unit.Failed()) return;
+    // A line defines at most one label; index room that stays unused costs nothing.
+    unit.GlobalLabels->ReserveNames(unit.LineCount());
     unit.PC = unit.Options.StartAddress;
     while (!unit.Failed() && !unit.AtEndOfSource()) {
         unit.ReadSourceLine();

@@ -24,8 +24,12 @@ bool LabelLineTarget(std::string_view rawLine, std::string& work, std::string_vi
 void BuildLabelIndex(SourceText& text) {
     std::string work;
     std::string_view target;
-    for (std::size_t i = 0; i < text.Lines.size(); ++i)
-        if (LabelLineTarget(text.Lines[i], work, target)) text.LabelLines.emplace(target, i);
+    TextLineCursor cursor(text.Contents);
+    for (LinePlace place; !cursor.AtEnd(); ++place.Index) {
+        place.Position = cursor.Position();
+        const std::string_view line = cursor.Next().substr(0, MaxLineLength);
+        if (LabelLineTarget(line, work, target)) text.LabelLines.emplace(target, place);
+    }
     text.LabelIndexBuilt = true;
 }
 
@@ -54,8 +58,10 @@ SourceText* SourceCache::Open(const std::string& printedName) {
     } else {
         auto loaded = std::make_unique<SourceText>();
         if (!ReadWholeFile(printedName, loaded->Contents)) return nullptr;
-        loaded->Lines = SplitTextLines(loaded->Contents);
-        for (std::string_view& line : loaded->Lines) line = line.substr(0, MaxLineLength);
+        for (TextLineCursor cursor(loaded->Contents); !cursor.AtEnd(); ++loaded->LineCount) {
+            loaded->LastLine = {cursor.Position(), loaded->LineCount};
+            cursor.Next();
+        }
         text = loaded.get();
         byHostPath_.emplace(hostPath, std::move(loaded));
     }
@@ -94,14 +100,13 @@ void SourceUnit::OpenSource() {
     nextLine_ = 0;
     if (text_ == nullptr) text_ = run_->Sources.Open(OpenName);
     if (text_ == nullptr) return Fail(AssemblyError::CannotOpenSource);
+    cursor_ = TextLineCursor(text_->Contents);
     open_ = true;
 }
 
 void SourceUnit::CloseSource() { open_ = false; }
 
-bool SourceUnit::AtEndOfSource() const {
-    return !open_ || text_ == nullptr || nextLine_ >= text_->Lines.size();
-}
+bool SourceUnit::AtEndOfSource() const { return !open_ || text_ == nullptr || cursor_.AtEnd(); }
 
 void SourceUnit::ReadSourceLine() {
     if (AtEndOfSource()) {
@@ -110,14 +115,15 @@ void SourceUnit::ReadSourceLine() {
         ++LineNumber;
         return;
     }
-    StandAtLine(nextLine_);
+    StandAtLine({cursor_.Position(), nextLine_});
 }
 
-// Reads the line of the given index as the next line of a sequential read would be.
-void SourceUnit::StandAtLine(std::size_t index) {
-    RawLine = text_->Lines[index];
-    LineNumber = static_cast<std::uint16_t>(index + 1);
-    nextLine_ = index + 1;
+// Reads the line at the place as the next line of a sequential read would be.
+void SourceUnit::StandAtLine(LinePlace place) {
+    cursor_.MoveTo(place.Position);
+    RawLine = cursor_.Next().substr(0, MaxLineLength);
+    LineNumber = static_cast<std::uint16_t>(place.Index + 1);
+    nextLine_ = place.Index + 1;
     WorkLine = std::string_view(workBuffer_.data(), MakeWorkLine(RawLine, workBuffer_.data()));
 }
 
@@ -142,11 +148,10 @@ bool SourceUnit::FindSourceLabel(std::string_view name) {
     OpenSource();
     if (Failed()) return false;
     if (!text_->LabelIndexBuilt) BuildLabelIndex(*text_);
-    const std::size_t lineCount = text_->Lines.size();
-    if (lineCount == 0) return false;
+    if (text_->LineCount == 0) return false;
     const auto found = text_->LabelLines.find(target);
     if (found == text_->LabelLines.end()) {
-        StandAtLine(lineCount - 1);
+        StandAtLine(text_->LastLine);
         return false;
     }
     StandAtLine(found->second);
@@ -160,8 +165,8 @@ void SourceUnit::SkipToEnd() {
     CloseSource();
     OpenSource();
     if (Failed()) return;
-    if (text_->Lines.empty()) return ReadSourceLine();
-    StandAtLine(text_->Lines.size() - 1);
+    if (text_->LineCount == 0) return ReadSourceLine();
+    StandAtLine(text_->LastLine);
 }
 
 void SourceUnit::PropagateIncludeError(const SourceUnit& child) {

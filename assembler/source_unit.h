@@ -18,13 +18,20 @@
 #include "common/host_files.h"
 #include "common/memory_image.h"
 
-// A source file's lines (each cut to 255 characters) and, built on the first jump, the
-// first .LABEL line of each target name as a search from the top would find it.
+// Where a line of a source file starts, and its number from 0.
+struct LinePlace {
+    std::size_t Position = 0;
+    std::size_t Index = 0;
+};
+
+// A source file's text, read line by line where it lies, and, built on the first
+// jump, the first .LABEL line of each target name as a search from the top finds it.
 struct SourceText {
     std::string Contents;
-    std::vector<std::string_view> Lines;
+    std::size_t LineCount = 0;
+    LinePlace LastLine;
     bool LabelIndexBuilt = false;
-    std::unordered_map<std::string, std::size_t> LabelLines;
+    std::unordered_map<std::string, LinePlace> LabelLines;
 };
 
 // The texts of all source files read during a run, by printed and by host name.
@@ -129,6 +136,8 @@ public:
     void OpenSource();
     void CloseSource();
     bool AtEndOfSource() const;
+    // Lines of the open file.
+    std::size_t LineCount() const { return text_ != nullptr ? text_->LineCount : 0; }
     void ReadSourceLine();
     Token NextToken() { return TakeToken(WorkLine); }
     std::string_view NextItem() { return TakeItem(WorkLine); }
@@ -148,10 +157,11 @@ public:
     SharedRunState& Run() { return *run_; }
 
 private:
-    void StandAtLine(std::size_t index);
+    void StandAtLine(LinePlace place);
 
     std::shared_ptr<SharedRunState> run_;
     SourceText* text_ = nullptr;
+    TextLineCursor cursor_;
     std::size_t nextLine_ = 0;
     bool open_ = false;
     const std::string* fullName_ = nullptr;

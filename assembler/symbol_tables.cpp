@@ -69,28 +69,41 @@ std::string NameField(std::string_view name) {
 }
 
 void NodeIndex::Clear() {
-    slots_.clear();
+    slots_.reset();
+    size_ = 0;
     used_ = 0;
 }
 
+void NodeIndex::Reserve(std::size_t nodes) {
+    std::size_t size = std::max<std::size_t>(16, size_);
+    while (size < nodes * 2) size *= 2;
+    if (size > size_) Rehash(size);
+}
+
 void NodeIndex::Insert(std::uint64_t hash, std::int32_t node) {
-    if ((used_ + 1) * 2 > slots_.size()) Grow();
-    const std::size_t mask = slots_.size() - 1;
+    if ((used_ + 1) * 2 > size_) Rehash(std::max<std::size_t>(16, size_ * 2));
+    const std::size_t mask = size_ - 1;
+    Slot* const slots = slots_.get();
     std::size_t i = hash & mask;
-    while (slots_[i].Node >= 0) i = (i + 1) & mask;
-    slots_[i] = {static_cast<std::uint32_t>(hash), node};
+    while (slots[i].NodePlusOne != 0) i = (i + 1) & mask;
+    slots[i] = {static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(node) + 1};
     ++used_;
 }
 
-void NodeIndex::Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{0, -1});
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.Node < 0) continue;
+void NodeIndex::Rehash(std::size_t size) {
+    std::unique_ptr<Slot, FreeSlots> old = std::move(slots_);
+    const std::size_t oldSize = size_;
+    slots_.reset(static_cast<Slot*>(std::calloc(size, sizeof(Slot))));
+    if (!slots_) std::abort();  // as operator new would, without an exception
+    size_ = size;
+    const std::size_t mask = size_ - 1;
+    Slot* const slots = slots_.get();
+    for (std::size_t j = 0; j < oldSize; ++j) {
+        const Slot& slot = old.get()[j];
+        if (slot.NodePlusOne == 0) continue;
         std::size_t i = slot.Hash & mask;
-        while (slots_[i].Node >= 0) i = (i + 1) & mask;
-        slots_[i] = slot;
+        while (slots[i].NodePlusOne != 0) i = (i + 1) & mask;
+        slots[i] = slot;
     }
 }
 

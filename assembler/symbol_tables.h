@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -74,17 +75,27 @@ private:
 };
 
 // Open-addressing index from a key hash to node numbers; the caller compares keys.
+// An empty slot is all zero bytes, so a table comes from calloc and its pages are
+// taken from the system only as slots are used: a table sized ahead for a large
+// source costs nothing where it stays empty.
 class NodeIndex {
 public:
+    NodeIndex() = default;
+    NodeIndex(const NodeIndex&) = delete;
+    NodeIndex& operator=(const NodeIndex&) = delete;
+
     void Clear();
+    // Room for the given number of nodes without growing.
+    void Reserve(std::size_t nodes);
     template <typename Matches>
     std::int32_t Find(std::uint64_t hash, Matches matches) const {
-        if (slots_.empty()) return -1;
-        const std::size_t mask = slots_.size() - 1;
+        if (size_ == 0) return -1;
+        const std::size_t mask = size_ - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot& slot = slots_[i];
-            if (slot.Node < 0) return -1;
-            if (slot.Hash == static_cast<std::uint32_t>(hash) && matches(slot.Node)) return slot.Node;
+            const Slot& slot = slots_.get()[i];
+            if (slot.NodePlusOne == 0) return -1;
+            const auto node = static_cast<std::int32_t>(slot.NodePlusOne - 1);
+            if (slot.Hash == static_cast<std::uint32_t>(hash) && matches(node)) return node;
         }
     }
     void Insert(std::uint64_t hash, std::int32_t node);
@@ -92,10 +103,14 @@ public:
 private:
     struct Slot {
         std::uint32_t Hash;
-        std::int32_t Node;
+        std::uint32_t NodePlusOne;  // 0: empty
     };
-    void Grow();
-    std::vector<Slot> slots_;
+    struct FreeSlots {
+        void operator()(Slot* slots) const { std::free(slots); }
+    };
+    void Rehash(std::size_t size);
+    std::unique_ptr<Slot, FreeSlots> slots_;
+    std::size_t size_ = 0;  // a power of two, or 0
     std::size_t used_ = 0;
 };
 
@@ -111,6 +126,8 @@ public:
     virtual void Print(const LineSink& sink) const;
 
     const SymbolNode* Find(std::string_view name, std::uint16_t scope) const;
+    // Room for the given number of names without growing the index.
+    void ReserveNames(std::size_t names) { byName_.Reserve(names); }
     // Find for names met in the order they were added, as pass 2 meets the labels
     // pass 1 defined: the node after the one this found last is tried first.
     const SymbolNode* FindInAddedOrder(std::string_view name, std::uint16_t scope) const;

@@ -242,37 +242,41 @@ bool ReadWholeFile(std::string_view printedName, std::string& contents) {
     return true;
 }
 
+TextLineCursor::TextLineCursor(std::string_view text) : text_(text.substr(0, text.find('\x1A'))) {}
+
+std::size_t TextLineCursor::NextOf(char character, std::size_t& cached) {
+    if (cachedValid_ && cached >= position_) return cached;
+    const void* found = position_ < text_.size()
+                            ? std::memchr(text_.data() + position_, character, text_.size() - position_)
+                            : nullptr;
+    cached = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data())
+                              : text_.size();
+    return cached;
+}
+
+std::string_view TextLineCursor::Next() {
+    if (AtEnd()) return {};
+    const std::size_t cr = NextOf('\r', nextCr_);
+    const std::size_t lf = NextOf('\n', nextLf_);
+    cachedValid_ = true;
+    const std::size_t end = std::min(cr, lf);
+    const std::string_view line = text_.substr(position_, end - position_);
+    // A LF right after a CR belongs to the same line end.
+    if (end == text_.size())
+        position_ = end;
+    else
+        position_ = end + ((text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n') ? 2 : 1);
+    return line;
+}
+
+void TextLineCursor::MoveTo(std::size_t position) {
+    if (position < position_) cachedValid_ = false;
+    position_ = position;
+}
+
 std::vector<std::string_view> SplitTextLines(std::string_view text) {
-    const std::size_t stop = text.find('\x1A');
-    if (stop != std::string_view::npos) text = text.substr(0, stop);
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    // The next CR and the next LF, each found by memchr and looked for again only once
-    // passed, so a file without CR is searched for one once.
-    auto next = [end](const char* from, char character) {
-        const void* found = from < end ? std::memchr(from, character, static_cast<std::size_t>(end - from)) : nullptr;
-        return found != nullptr ? static_cast<const char*>(found) : end;
-    };
-    // Every line end is a CR or a LF, so their count bounds the number of lines.
-    auto count = [&next, end](const char* from, char character) {
-        std::size_t found = 0;
-        for (const char* at = next(from, character); at != end; at = next(at + 1, character)) ++found;
-        return found;
-    };
     std::vector<std::string_view> lines;
-    lines.reserve(count(begin, '\r') + count(begin, '\n') + 1);
-    const char* nextCr = next(begin, '\r');
-    const char* nextLf = next(begin, '\n');
-    const char* start = begin;
-    while (start < end) {
-        if (nextCr < start) nextCr = next(start, '\r');
-        if (nextLf < start) nextLf = next(start, '\n');
-        const char* lineEnd = std::min(nextCr, nextLf);
-        lines.emplace_back(start, static_cast<std::size_t>(lineEnd - start));
-        if (lineEnd == end) break;
-        // A LF right after a CR belongs to the same line end.
-        start = lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
-    }
+    for (TextLineCursor cursor(text); !cursor.AtEnd();) lines.push_back(cursor.Next());
     return lines;
 }
 

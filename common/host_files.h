@@ -58,8 +58,31 @@ private:
 // The whole file in memory; false when it cannot be opened.
 bool ReadWholeFile(std::string_view printedName, std::string& contents);
 
-// A line ends at CR, CR LF or LF; a Ctrl-Z byte ends the text. A final line end
-// does not start another line.
+// Walks the lines of a text as the programs read them: a line ends at CR, CR LF or
+// LF, a Ctrl-Z byte ends the text, and a final line end starts no further line.
+class TextLineCursor {
+public:
+    explicit TextLineCursor(std::string_view text = {});
+    bool AtEnd() const { return position_ >= text_.size(); }
+    // The next line, without its end.
+    std::string_view Next();
+    // Where the next line starts; MoveTo goes back to such a place.
+    std::size_t Position() const { return position_; }
+    void MoveTo(std::size_t position);
+
+private:
+    std::size_t NextOf(char character, std::size_t& cached);
+
+    std::string_view text_;
+    std::size_t position_ = 0;
+    // The next CR and LF, found by memchr and looked for again only once passed (or
+    // after a move back), so a text without CR is searched for one once.
+    std::size_t nextCr_ = 0;
+    std::size_t nextLf_ = 0;
+    bool cachedValid_ = false;
+};
+
+// Every line of a text, as TextLineCursor reads them.
 std::vector<std::string_view> SplitTextLines(std::string_view text);
 
 // An output file: program file, report, listing, dump or text.
