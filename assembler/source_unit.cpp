@@ -24,7 +24,7 @@ bool LabelLineTarget(std::string_view rawLine, std::string& work, std::string_vi
 void BuildLabelIndex(SourceText& text) {
     std::string work;
     std::string_view target;
-    TextLineCursor cursor(text.Contents);
+    TextLineCursor cursor = text.Top;
     for (LinePlace place; !cursor.AtEnd(); ++place.Index) {
         place.Position = cursor.Position();
         const std::string_view line = cursor.Next().substr(0, MaxLineLength);
@@ -58,7 +58,8 @@ SourceText* SourceCache::Open(const std::string& printedName) {
     } else {
         auto loaded = std::make_unique<SourceText>();
         if (!ReadWholeFile(printedName, loaded->Contents)) return nullptr;
-        for (TextLineCursor cursor(loaded->Contents); !cursor.AtEnd(); ++loaded->LineCount) {
+        loaded->Top = TextLineCursor(loaded->Contents);
+        for (TextLineCursor cursor = loaded->Top; !cursor.AtEnd(); ++loaded->LineCount) {
             loaded->LastLine = {cursor.Position(), loaded->LineCount};
             cursor.Next();
         }
@@ -98,9 +99,13 @@ SourceUnit::~SourceUnit() = default;
 void SourceUnit::OpenSource() {
     LineNumber = 0;
     nextLine_ = 0;
-    if (text_ == nullptr) text_ = run_->Sources.Open(OpenName);
-    if (text_ == nullptr) return Fail(AssemblyError::CannotOpenSource);
-    cursor_ = TextLineCursor(text_->Contents);
+    if (text_ == nullptr) {
+        text_ = run_->Sources.Open(OpenName);
+        if (text_ == nullptr) return Fail(AssemblyError::CannotOpenSource);
+        cursor_ = text_->Top;
+    }
+    // The cursor is kept over rewinds: what it found ahead of a line stays known.
+    cursor_.MoveTo(0);
     open_ = true;
 }
 

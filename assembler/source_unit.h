@@ -28,6 +28,7 @@ struct LinePlace {
 // jump, the first .LABEL line of each target name as a search from the top finds it.
 struct SourceText {
     std::string Contents;
+    TextLineCursor Top;  // at the first line, the text cut at a Ctrl-Z
     std::size_t LineCount = 0;
     LinePlace LastLine;
     bool LabelIndexBuilt = false;

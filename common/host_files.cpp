@@ -244,22 +244,23 @@ bool ReadWholeFile(std::string_view printedName, std::string& contents) {
 
 TextLineCursor::TextLineCursor(std::string_view text) : text_(text.substr(0, text.find('\x1A'))) {}
 
-std::size_t TextLineCursor::NextOf(char character, std::size_t& cached) {
-    if (cachedValid_ && cached >= position_) return cached;
-    const void* found = position_ < text_.size()
-                            ? std::memchr(text_.data() + position_, character, text_.size() - position_)
-                            : nullptr;
-    cached = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data())
-                              : text_.size();
-    return cached;
+std::size_t TextLineCursor::NextOf(char character, Found& found) {
+    auto search = [this, character](std::size_t from, std::size_t to) {
+        const void* at = from < to ? std::memchr(text_.data() + from, character, to - from) : nullptr;
+        return at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : to;
+    };
+    if (found.At == std::string_view::npos || position_ > found.At) {
+        found = {position_, search(position_, text_.size())};
+    } else if (position_ < found.SearchedFrom) {
+        const std::size_t before = search(position_, found.SearchedFrom);
+        found = {position_, before < found.SearchedFrom ? before : found.At};
+    }
+    return found.At;
 }
 
 std::string_view TextLineCursor::Next() {
     if (AtEnd()) return {};
-    const std::size_t cr = NextOf('\r', nextCr_);
-    const std::size_t lf = NextOf('\n', nextLf_);
-    cachedValid_ = true;
-    const std::size_t end = std::min(cr, lf);
+    const std::size_t end = std::min(NextOf('\r', nextCr_), NextOf('\n', nextLf_));
     const std::string_view line = text_.substr(position_, end - position_);
     // A LF right after a CR belongs to the same line end.
     if (end == text_.size())
@@ -269,10 +270,7 @@ std::string_view TextLineCursor::Next() {
     return line;
 }
 
-void TextLineCursor::MoveTo(std::size_t position) {
-    if (position < position_) cachedValid_ = false;
-    position_ = position;
-}
+void TextLineCursor::MoveTo(std::size_t position) { position_ = position; }
 
 std::vector<std::string_view> SplitTextLines(std::string_view text) {
     std::vector<std::string_view> lines;

@@ -192,6 +192,28 @@ TEST(HostFiles, TextLineEnds) {
     }
 }
 
+TEST(HostFiles, ATextLineCursorReadsTheSameLinesAfterMovingBackOrAhead) {
+    // CR, LF and CR LF ends, with the CRs far apart, so that what the cursor found
+    // ahead of one line is tested again after every move.
+    const std::string text = "one\ntwo\rthree\r\nfour\nfive\n\nseven\reight";
+    const std::vector<std::string> lines = {"one", "two", "three", "four", "five", "", "seven", "eight"};
+    std::vector<std::size_t> starts;
+    TextLineCursor cursor(text);
+    while (!cursor.AtEnd()) {
+        starts.push_back(cursor.Position());
+        cursor.Next();
+    }
+    ASSERT_EQ(starts.size(), lines.size());
+    for (std::size_t from = 0; from < lines.size(); ++from) {
+        for (std::size_t to = 0; to < lines.size(); ++to) {
+            cursor.MoveTo(starts[from]);
+            cursor.Next();
+            cursor.MoveTo(starts[to]);
+            EXPECT_EQ(cursor.Next(), lines[to]) << "from line " << from << " to line " << to;
+        }
+    }
+}
+
 TEST(HostFiles, AbsolutePathArguments) {
     EXPECT_TRUE(IsHostPathArgument("/home/me/src/demo.asm"));
     EXPECT_TRUE(IsHostPathArgument("/tmp/"));
