@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_scratch::WriteBytes("game.prg", prg);
     if (RunInProcess(RunDormik, arguments) != 0) std::abort();
     if (RunInProcess(RunAssembler, {"labels.asm", "back.prg"}) != 0) std::abort();
-    if (ReadBytes("BACK.PRG") != prg) {
+    if (ReadBytes("back.prg") != prg) {
         std::fprintf(stderr, "==fuzz== the labelled source does not assemble to the program file\n");
         std::abort();
     }
