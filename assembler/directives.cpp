@@ -13,6 +13,7 @@
 #include "common/ascii_case.h"
 #include "common/charsets.h"
 #include "common/file_names.h"
+#include "common/host_files.h"
 #include "common/program_files.h"
 
 namespace {
@@ -67,6 +68,11 @@ void IncludePass1(SourceUnit& unit, const Directive&) {
         if (ancestor->FullName() == full) return unit.Fail(AssemblyError::EndlessIncludeLoop);
     const auto included = IncludedUnit(unit);
     SourceUnit& child = *included;
+    // The search may reach a file under a name that differs from every including
+    // file's: the file itself must not be one of them either.
+    if (child.LocateSource())
+        for (SourceUnit* ancestor = &unit; ancestor != nullptr; ancestor = ancestor->Parent)
+            if (ancestor->Identity() == child.Identity()) return unit.Fail(AssemblyError::EndlessIncludeLoop);
     RunPass1(child);
     if (child.Failed()) return unit.PropagateIncludeError(child);
     unit.PC = child.PC;
@@ -105,16 +111,29 @@ void IncludePass2(SourceUnit& unit, const Directive&) {
 // it, pass 2 lists it among the binary files.
 
 struct LoadedBlock {
-    std::string Name;  // completed: extension added, upper case
+    std::string Name;  // as specified, completed: extension added
     std::uint16_t Start = 0;
     std::uint16_t End = 0;
     // The code after the block follows it; a block that ends at $FFFF leaves $FFFF.
     std::uint16_t Next() const { return End == 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(End + 1); }
 };
 
+// The first name of the include search that opens is loaded; a file that opens but
+// is no valid program file ends the search.
 std::optional<LoadedBlock> LoadBinaryFile(SourceUnit& unit) {
-    LoadedBlock block{LimitFileName(unit.WorkLine)};
-    if (LoadProgramFile(unit.Image, block.Name, block.Start, block.End, 1) != LoadResult::LoadOk) {
+    const std::string specified = LimitFileName(unit.WorkLine);
+    LoadedBlock block{CompleteFileName(specified, ".PRG")};
+    LoadResult result = LoadResult::CannotOpen;
+    for (std::string candidate : unit.IncludeCandidates(specified)) {
+        result = LoadProgramFile(unit.Image, candidate, block.Start, block.End, 1);
+        if (result == LoadResult::CannotOpen) continue;
+        if (result == LoadResult::LoadOk) {
+            const std::string opened = ResolveExistingPath(candidate);
+            unit.Run().RecordInput(opened, FileIdentity(opened));
+        }
+        break;
+    }
+    if (result != LoadResult::LoadOk) {
         unit.Fail(AssemblyError::CannotOpenInclude);
         return std::nullopt;
     }

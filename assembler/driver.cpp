@@ -1,15 +1,19 @@
 #include "assembler/driver.h"
 
 #include "assembler/banner.h"
+#include "assembler/diagnostics.h"
 #include "assembler/errors.h"
 #include "assembler/options.h"
 #include "assembler/pass1.h"
 #include "assembler/pass2.h"
 #include "assembler/report.h"
 #include "assembler/source_unit.h"
+#include "assembler/tool_files.h"
 #include "common/ascii_case.h"
+#include "common/file_names.h"
 #include "common/hex_text.h"
 #include "common/host_files.h"
+#include "common/long_options.h"
 #include "common/memory_image.h"
 #include "common/program_files.h"
 
@@ -32,8 +36,12 @@ void PrintAssemblyError(const SourceUnit& unit) {
     ConsoleLine("");
 }
 
-int WriteOutputFile(SourceUnit& unit, const CommandLine& commandLine) {
-    std::string name = unit.Options.OutputName;
+void ReportCannotCreate(const std::string& name, const CommandLine& commandLine) {
+    ConsoleLine("Error:  Cannot create " + UpperAsciiText(name));
+    if (commandLine.GnuDiagnostics) ReportRunErrorGnu("Cannot create", name);
+}
+
+int WriteOutputFile(SourceUnit& unit, const CommandLine& commandLine, std::string& name) {
     const AddressRange& range = unit.Written;
     bool written;
     if (commandLine.OutputIsT64)
@@ -43,11 +51,37 @@ int WriteOutputFile(SourceUnit& unit, const CommandLine& commandLine) {
     else
         written = SavePrgFile(unit.Image, name, range.LowestAddress, range.HighestAddress);
     if (!written) {
-        ConsoleLine("Error:  Cannot create " + UpperAsciiText(name));
+        ReportCannotCreate(name, commandLine);
         return ExitCannotCreate;
     }
     ConsoleLine(UpperAsciiText(name) + " created from $" + HexWord(range.LowestAddress) + " to $" + HexWord(range.HighestAddress));
     return 0;
+}
+
+// After a run that succeeded: the VICE labels and the dependency file, when asked
+// for. The dependency rule's targets are every file the run wrote.
+int WriteToolFiles(SourceUnit& unit, const CommandLine& commandLine, const std::string& programFile) {
+    std::vector<std::string> targets{ResolveExistingPath(programFile)};
+    if (unit.ReportGenerated) targets.push_back(ResolveExistingPath(unit.Options.ReportName));
+    if (!commandLine.ViceLabelsName.empty()) {
+        if (!WriteToolFile(commandLine.ViceLabelsName, ViceLabelLines(unit))) {
+            ReportCannotCreate(commandLine.ViceLabelsName, commandLine);
+            return ExitCannotCreate;
+        }
+        targets.push_back(ResolveExistingPath(commandLine.ViceLabelsName));
+    }
+    if (!commandLine.DepsName.empty() &&
+        !WriteToolFile(commandLine.DepsName, DependencyLines(targets, unit.Run().InputsOpened))) {
+        ReportCannotCreate(commandLine.DepsName, commandLine);
+        return ExitCannotCreate;
+    }
+    return 0;
+}
+
+void PrintHelp() {
+    for (const std::string& line : UsageLines()) ConsoleLine(line);
+    ConsoleLine("");
+    for (const std::string& line : LongOptionLines()) ConsoleLine(line);
 }
 
 }  // namespace
@@ -70,6 +104,11 @@ void AssembleUnit(SourceUnit& unit) {
 }
 
 int RunAssembler(const std::vector<std::string>& arguments) {
+    switch (FindInformationRequest(arguments)) {
+        case InformationRequest::Help: PrintHelp(); return 0;
+        case InformationRequest::Version: return 0;  // the banner says it
+        case InformationRequest::None: break;
+    }
     CommandLine commandLine;
     if (!ParseCommandLine(arguments, commandLine)) {
         for (const std::string& line : UsageLines()) ConsoleLine(line);
@@ -83,18 +122,25 @@ int RunAssembler(const std::vector<std::string>& arguments) {
     image->Bytes.fill(0);
 
     auto unit = std::make_unique<SourceUnit>(commandLine.SourceName, *image, nullptr, commandLine.Options);
+    unit->Run().IncludeDirectories = commandLine.IncludeDirectories;
     AssembleUnit(*unit);
     ConsoleLine("Assembling " + UpperAsciiText(commandLine.SourceName));
 
     int exitCode = 0;
+    std::string programFile = unit->Options.OutputName;
     if (unit->Failed()) {
         PrintAssemblyError(*unit);
+        if (commandLine.GnuDiagnostics) ReportAssemblyErrorGnu(*unit);
         exitCode = static_cast<int>(ErrorNumber(unit->ErrorCode)) + ExitErrorOffset;
     } else if (!unit->Written.Empty()) {
-        exitCode = WriteOutputFile(*unit, commandLine);
+        exitCode = WriteOutputFile(*unit, commandLine, programFile);
     } else {
         ConsoleLine("No code generated");
+        programFile = CompleteFileName(programFile, commandLine.OutputIsT64   ? ".T64"
+                                                    : commandLine.OutputIsP00 ? ".P00"
+                                                                              : ".PRG");
     }
     if (unit->ReportGenerated) ConsoleLine("Report generated in " + UpperAsciiText(unit->Options.ReportName));
+    if (exitCode == 0 && !unit->Failed()) exitCode = WriteToolFiles(*unit, commandLine, programFile);
     return exitCode;
 }

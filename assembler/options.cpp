@@ -1,8 +1,11 @@
 #include "assembler/options.h"
 
+#include <optional>
+
 #include "common/ascii_case.h"
 #include "common/file_names.h"
 #include "common/host_files.h"
+#include "common/long_options.h"
 
 namespace {
 
@@ -17,6 +20,28 @@ bool IsOptionArgument(std::string_view argument) {
     if (argument.front() == '-') return true;
     if (argument.front() != '/') return false;
     return IsReportOption(argument) || !IsHostPathArgument(argument);
+}
+
+/// longOption ::= '--error-format=gnu' | '--vice-labels=' file | '--deps=' file
+///              | '--include-dir=' directory
+// A value must not be empty; anything else beginning with "--" is refused.
+bool ParseLongOption(std::string_view argument, CommandLine& commandLine) {
+    const auto value = [argument](std::string_view prefix) -> std::optional<std::string> {
+        if (!argument.starts_with(prefix) || argument.size() == prefix.size()) return std::nullopt;
+        return LimitFileName(argument.substr(prefix.size()));
+    };
+    if (argument == "--error-format=gnu") {
+        commandLine.GnuDiagnostics = true;
+    } else if (auto labels = value("--vice-labels=")) {
+        commandLine.ViceLabelsName = *labels;
+    } else if (auto deps = value("--deps=")) {
+        commandLine.DepsName = *deps;
+    } else if (auto directory = value("--include-dir=")) {
+        commandLine.IncludeDirectories.push_back(*directory);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool ParseOption(std::string_view argument, CommandLine& commandLine) {
@@ -51,7 +76,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
     commandLine = CommandLine();
     AssemblyOptions& options = commandLine.Options;
     for (const std::string& argument : arguments) {
-        if (IsOptionArgument(argument)) {
+        if (IsLongOptionArgument(argument)) {
+            if (!ParseLongOption(argument, commandLine)) return false;
+        } else if (IsOptionArgument(argument)) {
             if (!ParseOption(argument, commandLine)) return false;
         } else if (commandLine.SourceName.empty()) {
             commandLine.SourceName = LimitFileName(argument);
@@ -103,6 +130,19 @@ const std::vector<std::string>& UsageLines() {
         "Use the /6 option or .T64 as extension of output filename to save in T64 tape",
         "file format. Or use the /0 option or .P00 as extension to save in P00 format.",
         "Otherwise PRG file format will be used.",
+    };
+    return lines;
+}
+
+const std::vector<std::string>& LongOptionLines() {
+    static const std::vector<std::string> lines = {
+        "Long options:",
+        " --error-format=gnu        errors also on standard error as FILE:LINE: error: TEXT",
+        " --vice-labels=FILE        write the labels as a label file for the VICE monitor",
+        " --deps=FILE               write a make dependency file of the files read",
+        " --include-dir=DIR         look for .INCLUDE and .INCBIN files in DIR (repeatable)",
+        " --help                    show this text",
+        " --version                 show the version",
     };
     return lines;
 }

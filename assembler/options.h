@@ -23,6 +23,11 @@ struct CommandLine {
     bool ForceP00 = false;
     bool OutputIsT64 = false;
     bool OutputIsP00 = false;
+    // The long options, which the slash options never take.
+    bool GnuDiagnostics = false;                  // --error-format=gnu
+    std::string ViceLabelsName;                   // --vice-labels=FILE, as given
+    std::string DepsName;                         // --deps=FILE, as given
+    std::vector<std::string> IncludeDirectories;  // --include-dir=DIR, in the order given
 };
 
 // False on a usage error. On success the source, output and report names are completed.
@@ -30,6 +35,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
 
 // The usage text, one entry per screen line.
 const std::vector<std::string>& UsageLines();
+// The long options, one line each, for --help after the usage text.
+const std::vector<std::string>& LongOptionLines();
 
 // A report name alone asks for the summary.
 void ApplyReportNameRule(AssemblyOptions& options);

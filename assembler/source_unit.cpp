@@ -1,10 +1,14 @@
 #include "assembler/source_unit.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "common/file_names.h"
 
 namespace {
+
+bool IsDirectorySeparator(char character) { return character == '/' || character == '\\'; }
 
 // What FindSourceLabel reads from one line: the target name when the line is a
 // ".LABEL name" line (a label in front of it skipped), else nothing.
@@ -79,6 +83,16 @@ const std::string* SharedRunState::FullSourceName(std::string_view name) {
     return known->second;
 }
 
+void SharedRunState::RecordInput(const std::string& openedPath, const std::string& identity) {
+    if (InputIdentities.insert(identity).second) InputsOpened.push_back(openedPath);
+}
+
+std::string FileIdentity(const std::string& openedPath) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(HostPathOf(openedPath), error);
+    return error ? FullFileName(openedPath, "") : canonical.string();
+}
+
 SourceUnit::SourceUnit(std::string_view fileName, MemoryImage& image, SourceUnit* parent,
                        const AssemblyOptions& options)
     : Parent(parent),
@@ -96,14 +110,51 @@ SourceUnit::SourceUnit(std::string_view fileName, MemoryImage& image, SourceUnit
 
 SourceUnit::~SourceUnit() = default;
 
+std::vector<std::string> SourceUnit::IncludeCandidates(std::string_view name) const {
+    std::vector<std::string> candidates{std::string(name)};
+    if (name.empty() || IsDirectorySeparator(name.front())) return candidates;
+    const auto add = [&candidates, name](const std::string& directory) {
+        std::string candidate = directory;
+        if (!candidate.empty() && !IsDirectorySeparator(candidate.back())) candidate += '/';
+        candidate += name;
+        if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+            candidates.push_back(std::move(candidate));
+    };
+    add(SplitFileName(OpenedPath).Directory);
+    for (const std::string& directory : run_->IncludeDirectories) add(directory);
+    return candidates;
+}
+
+bool SourceUnit::LocateSource() {
+    if (text_ != nullptr) return true;
+    const std::string key = (Parent != nullptr ? Parent->OpenedPath : std::string()) + '\n' + OpenName;
+    const auto known = run_->Located.find(key);
+    const std::vector<std::string> candidates =
+        known != run_->Located.end() ? std::vector<std::string>{known->second.Candidate}
+        : Parent != nullptr          ? Parent->IncludeCandidates(OpenName)
+                                     : std::vector<std::string>{OpenName};
+    for (const std::string& candidate : candidates) {
+        text_ = run_->Sources.Open(candidate);
+        if (text_ == nullptr) continue;
+        cursor_ = text_->Top;
+        if (known != run_->Located.end()) {
+            OpenedPath = known->second.OpenedPath;
+            identity_ = known->second.Identity;
+        } else {
+            OpenedPath = ResolveExistingPath(candidate);
+            identity_ = FileIdentity(OpenedPath);
+            run_->Located.emplace(key, LocatedFile{candidate, OpenedPath, identity_});
+            run_->RecordInput(OpenedPath, identity_);
+        }
+        return true;
+    }
+    return false;
+}
+
 void SourceUnit::OpenSource() {
     LineNumber = 0;
     nextLine_ = 0;
-    if (text_ == nullptr) {
-        text_ = run_->Sources.Open(OpenName);
-        if (text_ == nullptr) return Fail(AssemblyError::CannotOpenSource);
-        cursor_ = text_->Top;
-    }
+    if (!LocateSource()) return Fail(AssemblyError::CannotOpenSource);
     // The cursor is kept over rewinds: what it found ahead of a line stays known.
     cursor_.MoveTo(0);
     open_ = true;
@@ -177,10 +228,12 @@ void SourceUnit::SkipToEnd() {
 void SourceUnit::PropagateIncludeError(const SourceUnit& child) {
     if (child.ErrorCode == AssemblyError::CannotOpenSource) return Fail(AssemblyError::CannotOpenInclude);
     Fail(AssemblyError::ErrorInIncludeFile);
-    if (child.ErrorCode == AssemblyError::ErrorInIncludeFile)
+    if (child.ErrorCode == AssemblyError::ErrorInIncludeFile) {
         IncludeError = child.IncludeError;
-    else
-        IncludeError = {child.ErrorCode, child.LineNumber, std::string(child.RawLine), child.FileName};
+        IncludeError.Includers.push_back({child.OpenedPath, child.LineNumber});
+    } else {
+        IncludeError = {child.ErrorCode, child.LineNumber, std::string(child.RawLine), child.FileName, child.OpenedPath, {}};
+    }
 }
 
 void SourceUnit::RecordEmitted(std::uint16_t next, bool isCode) {

@@ -46,17 +46,36 @@ private:
     std::unordered_map<std::string, std::unique_ptr<SourceText>> byHostPath_;
 };
 
-// What all source units of one run share: the file texts and the report stream.
+// A source file as the include search found it.
+struct LocatedFile {
+    std::string Candidate;   // the name it opened under
+    std::string OpenedPath;  // that name with every component in its case on disk
+    std::string Identity;    // the same for every name of the file
+};
+
+// What all source units of one run share: the file texts, the report stream, where
+// includes are looked for and which files were read.
 struct SharedRunState {
     SourceCache Sources;
     OutputFile Report;  // open from the report head to the end of the main unit
     std::unordered_set<std::string> DistinctFullNames;
     std::unordered_map<std::string, const std::string*> FullNames;
+    std::vector<std::string> IncludeDirectories;  // --include-dir, in the order given
+    // Every source and binary file opened, as opened, each file once, in the order met.
+    std::vector<std::string> InputsOpened;
+    std::unordered_set<std::string> InputIdentities;
+    // Where the search for a name from a given file ended, so a repeated include
+    // searches once.
+    std::unordered_map<std::string, LocatedFile> Located;
 
     // FullFileName(name, ".ASM"), worked out once per name and run; equal full names
     // give the same pointer.
     const std::string* FullSourceName(std::string_view name);
+    void RecordInput(const std::string& openedPath, const std::string& identity);
 };
+
+// The same text for every name of one file (links and "." or ".." resolved).
+std::string FileIdentity(const std::string& openedPath);
 
 // What pass 2 did on the current line, for the compiling list; cleared before each line.
 struct LineFlags {
@@ -89,12 +108,21 @@ struct AddressRange {
     void Merge(const AddressRange& other) { Include(other.LowestAddress, other.HighestAddress); }
 };
 
-// Where an error inside an included file arose: the innermost file, passed up as it is.
+// An .INCLUDE line on the way from the main file to a failing included file.
+struct IncludeStep {
+    std::string Path;  // the including file as opened
+    std::uint16_t Line = 0;
+};
+
+// Where an error inside an included file arose: the innermost file, passed up as it
+// is, and the files in between that included it, innermost first.
 struct IncludeErrorSite {
     AssemblyError Code = AssemblyError::None;
     std::uint16_t Line = 0;
     std::string Text;  // the line as in the file
-    std::string File;
+    std::string File;  // as shown
+    std::string Path;  // as opened
+    std::vector<IncludeStep> Includers;
 };
 
 class SourceUnit : public SymbolContext {
@@ -108,6 +136,9 @@ public:
     MemoryImage& Image;
     const std::string FileName;  // completed with .ASM, upper case: shown and compared
     const std::string OpenName;  // completed with .ASM in the case given: opened
+    // The file as opened: relative as given, or as the include search found it, with
+    // every component in its case on disk. Empty until the file is found.
+    std::string OpenedPath;
     AssemblyOptions Options;     // .OPT may change them; StartAddress is the parent's PC
 
     // The tables beside the five name tables of the base.
@@ -133,6 +164,13 @@ public:
     std::string_view RawLine;   // as in the file (at most 255 characters)
     std::string_view WorkLine;  // a view into the unit's own buffer
 
+    // Finds and reads the file once; an included unit's file is searched for (see
+    // IncludeCandidates of the parent). False when no name opens.
+    bool LocateSource();
+    // The names under which a file that a line of this unit names is tried, in
+    // order: as specified, beside this unit's file, then in each include directory.
+    std::vector<std::string> IncludeCandidates(std::string_view name) const;
+    const std::string& Identity() const { return identity_; }
     // (Re)opens the file at its first line; error 7 when it cannot be opened.
     void OpenSource();
     void CloseSource();
@@ -166,5 +204,6 @@ private:
     std::size_t nextLine_ = 0;
     bool open_ = false;
     const std::string* fullName_ = nullptr;
+    std::string identity_;
     std::string workBuffer_;
 };

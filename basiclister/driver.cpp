@@ -8,6 +8,7 @@
 #include "common/ascii_case.h"
 #include "common/hex_text.h"
 #include "common/host_files.h"
+#include "common/long_options.h"
 #include "common/memory_image.h"
 #include "common/program_files.h"
 
@@ -34,6 +35,15 @@ int RunBasicLister(const std::vector<std::string_view>& arguments) {
     ConsoleLine(ListraBanner);
     ConsoleLine("");
 
+    switch (FindInformationRequest(arguments)) {
+        case InformationRequest::Help:
+            for (std::string_view line : ListraUsageLines) ConsoleLine(line);
+            ConsoleLine("");
+            for (std::string_view line : ListraLongOptionLines) ConsoleLine(line);
+            return ExitListed;
+        case InformationRequest::Version: return ExitListed;  // the banner says it
+        case InformationRequest::None: break;
+    }
     BasicListerSettings settings;
     if (!ParseBasicListerArguments(arguments, settings)) {
         for (std::string_view line : ListraUsageLines) ConsoleLine(line);

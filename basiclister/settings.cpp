@@ -2,6 +2,7 @@
 
 #include "common/file_names.h"
 #include "common/host_files.h"
+#include "common/long_options.h"
 #include "common/program_files.h"
 
 const std::vector<std::string_view> ListraUsageLines = {
@@ -19,6 +20,14 @@ const std::vector<std::string_view> ListraUsageLines = {
     "Otherwise PRG file format is supposed.",
     "",
     "For KARVEL assembly sourcefiles, use:  LISTRA input output.ASM /LPS:",
+};
+
+const std::vector<std::string_view> ListraLongOptionLines = {
+    "Long options:",
+    " --utf8           write the text as UTF-8 with LF line ends",
+    " --control-names  write control codes in quotes as names such as {clr}",
+    " --help           show this text",
+    " --version        show the version",
 };
 
 namespace {
@@ -49,6 +58,8 @@ bool ParseBasicListerArguments(const std::vector<std::string_view>& arguments,
             settings.Utf8Output = true;
         } else if (argument == "--control-names") {
             settings.ControlNames = true;
+        } else if (IsLongOptionArgument(argument)) {
+            return false;
         } else if (!argument.empty() && argument.front() == '/' && !IsHostPathArgument(argument)) {
             if (!ParseOption(argument, settings)) return false;
         } else {

@@ -23,10 +23,13 @@ struct BasicListerSettings {
 
 // The usage text, one entry per screen line.
 extern const std::vector<std::string_view> ListraUsageLines;
+// The long options, one line each, for --help after the usage text.
+extern const std::vector<std::string_view> ListraLongOptionLines;
 
 // Reads the arguments (without the program name) into the settings and completes
 // the file names. False means the command line is not acceptable: show the usage.
 // The long options are exactly --utf8 and --control-names; any other argument that
-// does not begin with '/' is a file name, as it always was.
+// begins with "--" is refused like an unknown option, and any other that does not
+// begin with '/' is a file name, as it always was.
 bool ParseBasicListerArguments(const std::vector<std::string_view>& arguments,
                                BasicListerSettings& settings);

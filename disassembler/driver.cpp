@@ -6,6 +6,7 @@
 #include "common/ascii_case.h"
 #include "common/host_files.h"
 #include "common/line_sink.h"
+#include "common/long_options.h"
 #include "common/memory_image.h"
 #include "common/program_files.h"
 #include "disassembler/banner.h"
@@ -45,6 +46,15 @@ int RunDormik(const std::vector<std::string>& arguments) {
     ConsoleLine(DormikBanner);
     ConsoleLine("");
 
+    switch (FindInformationRequest(arguments)) {
+        case InformationRequest::Help:
+            for (std::string_view line : DormikUsageTable) ConsoleLine(line);
+            ConsoleLine("");
+            for (std::string_view line : DormikLongOptionTable) ConsoleLine(line);
+            return ExitDone;
+        case InformationRequest::Version: return ExitDone;  // the banner says it
+        case InformationRequest::None: break;
+    }
     DisassemblerSettings settings;
     if (!ParseCommandLine(arguments, settings)) {
         for (std::string_view line : DormikUsageTable) ConsoleLine(line);

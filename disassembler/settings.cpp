@@ -3,6 +3,7 @@
 #include "common/file_names.h"
 #include "common/hex_text.h"
 #include "common/host_files.h"
+#include "common/long_options.h"
 #include "common/program_files.h"
 
 const std::array<std::string_view, 18> DormikUsageTable = {
@@ -24,6 +25,15 @@ const std::array<std::string_view, 18> DormikUsageTable = {
     "Use .T64 as extension of input filename to load from T64 tape file.",
     "Or use .P00 as extension to load from a file in P00 format.",
     "Otherwise PRG file format is supposed.",
+};
+
+const std::array<std::string_view, 6> DormikLongOptionTable = {
+    "Long options:",
+    " --labels          create assembly source with labels (code found from the entry)",
+    " --entry=$hexnum   with --labels: a further entry point of the code (repeatable)",
+    " --utf8            write the output as UTF-8 text with LF line ends",
+    " --help            show this text",
+    " --version         show the version",
 };
 
 namespace {
@@ -100,8 +110,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, DisassemblerSet
     std::vector<std::string> names;
     for (const std::string& argument : arguments) {
         bool acceptable = true;
-        if (ParseLongOption(argument, settings, acceptable)) {
-            if (!acceptable) return false;
+        if (IsLongOptionArgument(argument)) {
+            if (!ParseLongOption(argument, settings, acceptable) || !acceptable) return false;
         } else if (!argument.empty() && argument.front() == '/' && !IsHostPathArgument(argument)) {
             if (!ParseOption(argument, settings)) return false;
         } else {

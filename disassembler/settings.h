@@ -38,14 +38,16 @@ struct DisassemblerSettings {
 };
 
 extern const std::array<std::string_view, 18> DormikUsageTable;
+// The long options, one line each, for --help after the usage text.
+extern const std::array<std::string_view, 6> DormikLongOptionTable;
 
 // Reads one option argument (it begins with '/') into the settings; false when the
 // option is not acceptable.
 bool ParseOption(std::string_view argument, DisassemblerSettings& settings);
 
-// Reads a long option (--labels, --entry=$XXXX) into the settings. False when the
-// argument is no long option of DORMIK; then it is read as before, as a file name.
-// A malformed --entry= value makes acceptable false.
+// Reads a long option (--labels, --entry=$XXXX, --utf8) into the settings. False
+// when the argument is no long option of DORMIK, which the command line refuses like
+// any unknown option. A malformed --entry= value makes acceptable false.
 bool ParseLongOption(std::string_view argument, DisassemblerSettings& settings, bool& acceptable);
 
 // Reads all arguments (without the program name) and completes the file names.

@@ -144,14 +144,18 @@ TEST(ListraControlNames, ColourAndCursorCodesInStrings) {
     EXPECT_NE(ReadFile(dir / "colours.txt").find("\"\x93\x05HI\x11\x1D\x12\x9C\x92 \r\""), std::string::npos);
 }
 
-TEST(ListraUtf8, OtherDoubleDashArgumentsStayFileNames) {
+TEST(ListraUtf8, OtherDoubleDashArgumentsAreUnknownOptions) {
     ScratchDir dir;
     WriteFile(dir / "one.prg", BasicPrg({{1, "\x80"}}));
-    const ProgramRun run = RunProgram(ListraPath, {"one", "--utf-8"}, dir.Path());
+    const ProgramRun refused = RunProgram(ListraPath, {"one", "--utf-8"}, dir.Path());
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_NE(refused.Output.find("Usage:  LISTRA"), std::string::npos) << refused.Output;
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"one.prg"}));
+    // Such a name is still a file name with "./" in front.
+    const ProgramRun run = RunProgram(ListraPath, {"one", "./--utf-8"}, dir.Path());
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Output, LfLines({"LISTRA v1.1", "", "Converting ONE.PRG from $0801 to $0808", "--UTF-8.TXT created"}));
+    EXPECT_EQ(run.Output, LfLines({"LISTRA v1.1", "", "Converting ONE.PRG from $0801 to $0808", "./--UTF-8.TXT created"}));
     EXPECT_EQ(ReadFile(dir / "--utf-8.txt"), CrLfLines({"1 END "}));
-    EXPECT_EQ(RunProgram(ListraPath, {"one", "out", "--Utf8"}, dir.Path()).ExitCode, 1) << "a third file name";
 }
 
 }  // namespace

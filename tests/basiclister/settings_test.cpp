@@ -102,18 +102,16 @@ TEST(BasicListerArguments, LongOptionsAreExactlyUtf8AndControlNames) {
     ASSERT_TRUE(Parse({"in"}, plain));
     EXPECT_FALSE(plain.Utf8Output || plain.ControlNames);
 
-    // Anything else that starts with "--" is a file name, as before.
-    const std::vector<std::pair<std::string_view, std::string>> fileNames = {
-        {"--UTF8", "--UTF8.TXT"}, {"--utf-8", "--utf-8.txt"}, {"--utf8=1", "--utf8=1.txt"},
-        {"--contr", "--contr.txt"}, {"--", "--.txt"}};
-    for (const auto& [other, output] : fileNames) {
-        BasicListerSettings named;
-        ASSERT_TRUE(Parse({"in", other}, named)) << other;
-        EXPECT_FALSE(named.Utf8Output || named.ControlNames) << other;
-        EXPECT_EQ(named.OutputFileName, output);
-        BasicListerSettings third;
-        EXPECT_FALSE(Parse({"in", "out", other}, third)) << other;
+    // Anything else that starts with "--" is an unknown option; with "./" in front
+    // it is a file name.
+    for (std::string_view other : {"--UTF8", "--utf-8", "--utf8=1", "--contr", "--"}) {
+        BasicListerSettings refused;
+        EXPECT_FALSE(Parse({"in", other}, refused)) << other;
     }
+    BasicListerSettings named;
+    ASSERT_TRUE(Parse({"in", "./--UTF8"}, named));
+    EXPECT_FALSE(named.Utf8Output);
+    EXPECT_EQ(named.OutputFileName, "./--UTF8.TXT");
     BasicListerSettings onlyLong;
     EXPECT_FALSE(Parse({"--utf8", "--control-names"}, onlyLong)) << "no input file";
     BasicListerSettings slashed;

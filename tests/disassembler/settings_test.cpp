@@ -165,12 +165,17 @@ TEST(DormikOptions, LongOptionsForTheLabelledSource) {
         EXPECT_FALSE(accepted) << arguments.back();
     }
 
-    // Every other argument that begins with "--" is a file name, as it always was.
-    settings = Parsed({"--label", "--LABELS"}, accepted);
+    // Every other argument that begins with "--" is an unknown option; a file of
+    // such a name is given with "./" in front.
+    for (const std::string other : {"--label", "--LABELS", "--", "--help=1", "--entry"}) {
+        Parsed({"game", other}, accepted);
+        EXPECT_FALSE(accepted) << other;
+    }
+    settings = Parsed({"./--label", "./--LABELS"}, accepted);
     ASSERT_TRUE(accepted);
     EXPECT_FALSE(settings.Labels);
-    EXPECT_EQ(settings.InputFileName, "--label.prg");
-    EXPECT_EQ(settings.OutputFileName, "--LABELS.DIS");
+    EXPECT_EQ(settings.InputFileName, "./--label.prg");
+    EXPECT_EQ(settings.OutputFileName, "./--LABELS.DIS");
 }
 
 // Random option texts over the characters that matter, checked against the option

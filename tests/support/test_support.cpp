@@ -4,10 +4,12 @@
 #include <pwd.h>
 #include <sys/resource.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -94,6 +96,37 @@ void OpenToAllUsers(const std::filesystem::path& path, bool writable) {
     std::filesystem::permissions(path, reach, std::filesystem::perm_options::replace);
 }
 
+namespace {
+
+// Reads standard output and standard error until both end: each on its own, and
+// together in the order they arrived.
+void ReadBothStreams(int output, int error, ProgramRun& run) {
+    pollfd ends[2] = {{output, POLLIN, 0}, {error, POLLIN, 0}};
+    std::string* const streams[2] = {&run.StandardOutput, &run.StandardError};
+    int open = 2;
+    char buffer[4096];
+    while (open > 0) {
+        if (poll(ends, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error("poll failed");
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (ends[i].fd < 0 || ends[i].revents == 0) continue;
+            const ssize_t got = read(ends[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                streams[i]->append(buffer, static_cast<std::size_t>(got));
+                run.Output.append(buffer, static_cast<std::size_t>(got));
+            } else {
+                close(ends[i].fd);
+                ends[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& workDir, long fileSizeLimit, bool asNonRootUser,
                       unsigned timeoutSeconds) {
@@ -101,14 +134,14 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     const gid_t nobodyGroup = nobody ? nobody->pw_gid : 0;
     const uid_t nobodyUser = nobody ? nobody->pw_uid : 0;
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+    int errorEnds[2];
+    if (pipe(pipeEnds) != 0 || pipe(errorEnds) != 0) throw std::runtime_error("pipe failed");
     pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
-        dup2(pipeEnds[1], STDERR_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
+        dup2(errorEnds[1], STDERR_FILENO);
+        for (int end : {pipeEnds[0], pipeEnds[1], errorEnds[0], errorEnds[1]}) close(end);
         if (nobody != nullptr && (setgroups(0, nullptr) != 0 || setgid(nobodyGroup) != 0 ||
                                   setuid(nobodyUser) != 0))
             _exit(125);
@@ -126,11 +159,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         _exit(127);
     }
     close(pipeEnds[1]);
+    close(errorEnds[1]);
     ProgramRun run;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) run.Output.append(buffer, static_cast<size_t>(got));
-    close(pipeEnds[0]);
+    ReadBothStreams(pipeEnds[0], errorEnds[0], run);
     int status = 0;
     waitpid(child, &status, 0);
     run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -39,7 +39,9 @@ std::string LfLines(const std::vector<std::string>& lines);
 
 struct ProgramRun {
     int ExitCode = -1;
-    std::string Output;  // standard output and standard error together
+    std::string Output;  // standard output and standard error together, as they came
+    std::string StandardOutput;
+    std::string StandardError;
 };
 
 // Runs a built program with the arguments in the given directory. fileSizeLimit

@@ -1,0 +1,26 @@
+#pragma once
+// The files a finished run writes for other tools: a label file that the VICE
+// monitor loads, and a make dependency file of everything the run read.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class SymbolContext;
+
+// "al C:xxxx .NAME" per label, lower-case hex, sorted by address and then name. A
+// local label is named ".OWNER:_NAME", OWNER being the first global label at the
+// address of its scope (none before the first global label: "._NAME"). Constants,
+// variables and .LABEL targets are no addresses and are left out.
+std::vector<std::string> ViceLabelLines(const SymbolContext& names);
+
+// A path as make reads it in a rule: blanks, "$" and "#" escaped.
+std::string EscapedForMake(std::string_view path);
+
+// One rule from the targets to the prerequisites, then an empty rule for each
+// prerequisite, so that make does not stop when one of them has gone.
+std::vector<std::string> DependencyLines(const std::vector<std::string>& targets,
+                                         const std::vector<std::string>& prerequisites);
+
+// The lines, each ended with LF; false when the file cannot be created.
+bool WriteToolFile(const std::string& fileName, const std::vector<std::string>& lines);

@@ -1,0 +1,250 @@
+// KARVEL's long options for build tools, editors and the emulator: errors on
+// standard error, the include search, VICE labels and dependency files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+
+#include "assembler/tool_files.h"
+#include "assembler_test_support.h"
+#include "support/test_support.h"
+
+namespace {
+
+using test_support::Bytes;
+using test_support::FileExists;
+using test_support::LfLines;
+using test_support::ReadFile;
+
+using assembler_test::Assembly;
+using assembler_test::Karvel;
+
+void Files(Karvel& k, const std::map<std::string, std::string>& files) {
+    for (const auto& [name, text] : files) {
+        std::filesystem::create_directories((k.Dir / name).parent_path());
+        k.Source(name, text);
+    }
+}
+
+// Each error gives the same screen with and without --error-format=gnu, and the
+// lines on standard error only with it.
+TEST(GnuErrorFormat, StandardErrorHoldsTheLinesAndTheScreenStaysAsItWas) {
+    struct Case {
+        std::string What;
+        std::map<std::string, std::string> Files;
+        std::vector<std::string> Arguments;
+        std::string Errors;
+    };
+    const std::vector<Case> cases = {
+        {"pass 1, main file in its case on disk",
+         {{"Main.asm", " *=$C000\r\nLOOP\r\n"}},
+         {"MAIN"},
+         LfLines({"Main.asm:2: error: Syntax error", " LOOP"})},
+        {"pass 2, main file in a folder",
+         {{"src/prog.asm", " *=$C000\r\n\r\n   lda #300 ; Too Big\r\n"}},
+         {"src/prog"},
+         LfLines({"src/prog.asm:3: error: Byte operand expected", "    lda #300 ; Too Big"})},
+        {"two levels deep, the second found beside the first",
+         {{"main.asm", " *=$C000\r\n NOP\r\n .INCLUDE inc/one\r\n"},
+          {"inc/one.asm", " .INCLUDE two\r\n"},
+          {"inc/Two.asm", " NOP\r\nX = NOPE\r\n"}},
+         {"main"},
+         LfLines({"inc/Two.asm:2: error: Undefined symbol", " X = NOPE", "inc/one.asm:1: note: in file included from here",
+                  "main.asm:3: note: in file included from here"})},
+        {"an include that cannot be opened",
+         {{"main.asm", " .INCLUDE GONE\r\n"}},
+         {"main"},
+         LfLines({"main.asm:1: error: Cannot open include file", "  .INCLUDE GONE"})},
+        {"a missing source", {}, {"gone"}, LfLines({"karvel: error: Cannot open source file gone.asm"})},
+        {"an output that cannot be created",
+         {{"prog.asm", " *=$C000\r\n RTS\r\n"}},
+         {"prog", "nodir/Out"},
+         LfLines({"karvel: error: Cannot create nodir/Out.prg"})},
+    };
+    for (const Case& c : cases) {
+        Karvel plain;
+        Karvel gnu;
+        Files(plain, c.Files);
+        Files(gnu, c.Files);
+        std::vector<std::string> withOption = c.Arguments;
+        withOption.insert(withOption.begin(), "--error-format=gnu");
+        const auto without = plain.Run(c.Arguments);
+        const auto with = gnu.Run(withOption);
+        EXPECT_NE(with.ExitCode, 0) << c.What;
+        EXPECT_EQ(with.ExitCode, without.ExitCode) << c.What;
+        EXPECT_EQ(with.StandardOutput, without.StandardOutput) << c.What;
+        EXPECT_EQ(without.StandardError, "") << c.What;
+        EXPECT_EQ(with.StandardError, c.Errors) << c.What;
+    }
+}
+
+TEST(IncludeSearch, BesideTheIncludingFileThenTheIncludeDirectoriesInOrder) {
+    const std::string main = " *=$C000\r\n .INCLUDE part\r\n .INCBIN data.prg\r\n";
+    struct Case {
+        std::string What;
+        std::vector<std::string> PartFiles;  // each holds one .BYTE of its number, 1 on
+        std::string Found;                   // the byte that the part gave
+    };
+    const std::vector<Case> cases = {
+        {"as specified first", {"part.asm", "src/part.asm", "one/part.asm"}, "01"},
+        {"beside the including file next", {"src/part.asm", "one/part.asm", "two/part.asm"}, "01"},
+        {"then the first include directory", {"one/part.asm", "two/part.asm"}, "01"},
+        {"then the second", {"two/part.asm"}, "01"},
+    };
+    for (const Case& c : cases) {
+        Karvel k;
+        std::filesystem::create_directories(k.Dir / "one");
+        std::filesystem::create_directories(k.Dir / "two");
+        Files(k, {{"src/main.asm", main}, {"two/DATA.PRG", Bytes("00 C1 EE")}});
+        for (std::size_t i = 0; i < c.PartFiles.size(); ++i)
+            k.Source(c.PartFiles[i], " .BYTE " + std::to_string(i + 1) + "\r\n");
+        const auto run = k.Run({"src/main", "--include-dir=one", "--include-dir=two", "/T"});
+        ASSERT_EQ(run.ExitCode, 0) << c.What << "\n" << run.Output;
+        const std::string program = ReadFile(k.Dir / "src/main.prg");
+        EXPECT_EQ(program.substr(0, 3), Bytes("00 C0 " + c.Found)) << c.What;
+        EXPECT_EQ(program.substr(program.size() - 1), Bytes("EE")) << c.What;
+        // The report names the files as the source wrote them.
+        const std::string report = ReadFile(k.Dir / "src/main.rep");
+        EXPECT_NE(report.find("    PART.ASM      (1 lines)"), std::string::npos) << report;
+        EXPECT_NE(report.find("    DATA.PRG      (1 bytes)"), std::string::npos) << report;
+    }
+}
+
+TEST(IncludeSearch, ALoopThroughTheSearchIsError17) {
+    struct Case {
+        std::string What;
+        std::map<std::string, std::string> Files;
+        std::vector<std::string> Arguments;
+        int ExitCode;  // 17 where it arose, 16 in the files that include that one
+        std::string Screen;
+    };
+    const std::vector<Case> cases = {
+        {"a file that finds itself beside itself",
+         {{"src/a.asm", " NOP\r\n .INCLUDE a\r\n"}},
+         {"src/a"},
+         17 + 4,
+         "Error in SRC/A.ASM at line 2 : Endless loop in include file calls"},
+        {"two files in an include directory",
+         {{"main.asm", " .INCLUDE b\r\n"}, {"lib/b.asm", " .INCLUDE c\r\n"}, {"lib/c.asm", " .INCLUDE ../lib/b\r\n"}},
+         {"main", "--include-dir=lib"},
+         16 + 4,
+         "Error in C.ASM at line 1 : Endless loop in include file calls"},
+    };
+    for (const Case& c : cases) {
+        Karvel k;
+        Files(k, c.Files);
+        const auto run = k.Run(c.Arguments);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.What << "\n" << run.Output;
+        EXPECT_NE(run.Output.find(c.Screen), std::string::npos) << c.What << "\n" << run.Output;
+    }
+}
+
+TEST(IncludeSearch, NoOutputReplacesAFileTheSearchOpened) {
+    Karvel k;
+    Files(k, {{"main.asm", " *=$C000\r\n .INCBIN data.prg\r\n"}, {"lib/data.prg", Bytes("00 C1 EE")}});
+    const auto run = k.Run({"main", "lib/data.prg", "--include-dir=lib"});
+    EXPECT_EQ(run.ExitCode, 3) << run.Output;
+    EXPECT_EQ(ReadFile(k.Dir / "lib/data.prg"), Bytes("00 C1 EE"));
+}
+
+// A local label is named after the first global label at its scope's address, so
+// ALPHA's _LOOP goes under ZED, which opened that scope; locals before any global
+// label of their file have no owner.
+TEST(ViceLabels, LabelsOnlyLocalsUnderTheirOwnerSortedByAddressAndName) {
+    Assembly a;
+    a.Write("PART.ASM", "_IN NOP\r\nPART NOP\r\n_IN NOP\r\n");
+    SourceUnit& unit = a.Assemble(
+        " *=$1000\r\n"
+        "_EARLY NOP\r\n"
+        "ZED *=*\r\nALPHA NOP\r\n"
+        "_LOOP DEX\r\n BNE _LOOP\r\n"
+        "BETA NOP\r\n_LOOP NOP\r\n"
+        "CONST = $C000\r\nVAR := 1\r\n .LABEL AGAIN\r\n"
+        " .INCLUDE PART\r\n");  // found beside MAIN.ASM
+    ASSERT_FALSE(unit.Failed()) << ErrorNumber(unit.ErrorCode);
+    const std::vector<std::string> lines = ViceLabelLines(unit);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "al C:1000 ._EARLY",
+                         "al C:1001 .ALPHA",
+                         "al C:1001 .ZED",
+                         "al C:1002 .ZED:_LOOP",
+                         "al C:1005 .BETA",
+                         "al C:1006 .BETA:_LOOP",
+                         "al C:1007 ._IN",
+                         "al C:1008 .PART",
+                         "al C:1009 .PART:_IN",
+                     }));
+    const std::regex loadable(R"(^al C:[0-9a-f]{4} \.[_@?:A-Za-z][_@?:A-Za-z0-9]*$)");
+    for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, loadable)) << line;
+}
+
+TEST(ViceLabels, WrittenOnlyAfterASuccessfulRun) {
+    Karvel k;
+    k.Source("prog.asm", " *=$C000\r\nSTART LDA #1\r\n_X RTS\r\n");
+    auto run = k.Run({"prog", "--vice-labels=prog.lbl"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(run.Output, LfLines({assembler_test::KarvelBannerLine, "", "Assembling PROG.ASM",
+                                   "PROG.PRG created from $C000 to $C002"}));
+    EXPECT_EQ(ReadFile(k.Dir / "prog.lbl"), LfLines({"al C:c000 .START", "al C:c002 .START:_X"}));
+
+    k.Source("bad.asm", "START LDA #1\r\n JMP NOWHERE\r\n");
+    run = k.Run({"bad", "--vice-labels=bad.lbl", "--deps=bad.d"});
+    EXPECT_EQ(run.ExitCode, 5 + 4);
+    EXPECT_FALSE(FileExists(k.Dir / "bad.lbl"));
+    EXPECT_FALSE(FileExists(k.Dir / "bad.d"));
+
+    run = k.Run({"prog", "--vice-labels=nodir/prog.lbl"});
+    EXPECT_EQ(run.ExitCode, 3);
+    EXPECT_NE(run.Output.find("Error:  Cannot create NODIR/PROG.LBL\n"), std::string::npos) << run.Output;
+}
+
+TEST(Dependencies, OneRuleOfEverythingWrittenOnEverythingReadEachOnce) {
+    Karvel k;
+    Files(k, {{"src/Game.asm",
+               " *=$C000\r\n .INCLUDE inc/screen\r\n .INCLUDE INC/SCREEN.ASM\r\n .INCBIN colours.prg\r\n"
+               " .INCBIN colours\r\n"},
+              {"src/inc/Screen.asm", " NOP\r\n"},
+              {"data/colours.prg", Bytes("00 C1 01 02")}});
+    const auto run = k.Run({"src/game", "out", "/T", "--include-dir=data", "--deps=out.d", "--vice-labels=out.lbl"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(ReadFile(k.Dir / "out.d"),
+              LfLines({"out.prg src/Game.rep out.lbl: src/Game.asm src/inc/Screen.asm data/colours.prg", "",
+                       "src/Game.asm:", "", "src/inc/Screen.asm:", "", "data/colours.prg:"}));
+}
+
+TEST(Dependencies, NamesAreEscapedForMake) {
+    EXPECT_EQ(EscapedForMake("my dir/a$b#c.asm"), "my\\ dir/a$$b\\#c.asm");
+    Karvel k;
+    Files(k, {{"my game/$1#.asm", " *=$C000\r\n RTS\r\n"}});
+    const auto run = k.Run({"my game/$1#", "--deps=d"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(ReadFile(k.Dir / "d"),
+              LfLines({"my\\ game/$$1\\#.prg: my\\ game/$$1\\#.asm", "", "my\\ game/$$1\\#.asm:"}));
+}
+
+TEST(KarvelLongOptions, HelpVersionAndUnknownOnes) {
+    Karvel k;
+    const auto help = k.Run({"prog", "--bogus", "--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    const auto usage = k.Run({});
+    ASSERT_TRUE(help.Output.starts_with(usage.Output + "\n")) << help.Output;
+    for (const std::string option : {"--error-format=gnu", "--vice-labels=FILE", "--deps=FILE", "--include-dir=DIR",
+                                     "--help", "--version"})
+        EXPECT_NE(help.Output.find("\n " + option + " "), std::string::npos) << option;
+
+    const auto version = k.Run({"--version"});
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_EQ(version.Output, LfLines({assembler_test::KarvelBannerLine, ""}));
+
+    k.Source("prog.asm", " *=$C000\r\n RTS\r\n");
+    for (const std::string bad : {"--bogus", "--error-format=msvc", "--deps=", "--vice-labels", "--include-dir=", "--"}) {
+        const auto run = k.Run({"prog", bad});
+        EXPECT_EQ(run.ExitCode, 1) << bad;
+        EXPECT_EQ(run.Output, usage.Output) << bad;
+    }
+    EXPECT_EQ(k.Dir.Entries(), (std::vector<std::string>{"prog.asm"}));
+}
+
+}  // namespace
