@@ -102,6 +102,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         }
         if (timeoutSeconds > 0) alarm(timeoutSeconds);  // the timer survives execv
         std::vector<char*> argv;
+        argv.reserve(command.size() + arguments.size() + 1);
         for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
         for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
