@@ -1,10 +1,13 @@
-# Front door of the kit: `make`, `make test`, `make demo`, `make install`, `make bench`.
+# Front door of the kit: `make`, `make test`, `make demo`, `make install`, `make bench`,
+# `make windows`, `make test-windows`, `make dist`.
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
+WINDOWS_DIR := build-windows
+WINE_E2E_DIR := build-windows-e2e
 
-.PHONY: all build test test-plain test-sanitize demo install bench clean lint fuzz
+.PHONY: all build test test-plain test-sanitize demo install bench clean lint fuzz windows test-windows wine-start dist
 
 all: build
 
@@ -33,7 +36,43 @@ bench: build
 	bash bench/run.sh
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(WINDOWS_DIR) $(WINE_E2E_DIR) dist
+
+# Windows programs, cross-built with mingw-w64 and linked statically: they need no
+# DLL beyond Windows' own. The unit tests are cross-built with them. -O2 as in the
+# native build: at -O3 GCC 12 stops on false -Wrestrict alarms inside std::string.
+windows:
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DKIT_TEST_SET=unit
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# Wine keeps its prefix in the build folder. Its first start (wineboot, some seconds)
+# happens here, before any test is timed, and a persistent wineserver serves every
+# test after it; `wineserver -k` at the end stops it.
+export WINEDEBUG := -all
+WINE_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS_DIR)/wine-prefix LC_ALL=C.UTF-8
+wine-start:
+	$(WINE_ENV) wineserver -p || true  # 2: a server of this prefix runs already
+	$(WINE_ENV) wineboot --init >/dev/null 2>&1
+
+# The unit tests of the Windows build under Wine, then the end-to-end tests of a
+# native build against the Windows programs, started through wine.
+test-windows: windows
+	cmake -S . -B $(WINE_E2E_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIT_TEST_SET=end-to-end \
+	  -DKIT_PROGRAM_DIR=$(CURDIR)/$(WINDOWS_DIR)/bin -DKIT_PROGRAM_SUFFIX=.exe \
+	  -DKIT_PROGRAM_RUNNER=$$(command -v wine)
+	cmake --build $(WINE_E2E_DIR) -j $(JOBS)
+	$(MAKE) wine-start
+	status=0; \
+	$(WINE_ENV) ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS) || status=1; \
+	$(WINE_ENV) ctest --test-dir $(WINE_E2E_DIR) --output-on-failure -j $(JOBS) || status=1; \
+	$(WINE_ENV) wineserver -k; \
+	exit $$status
+
+# Packages of the programs with their documentation: a .tar.gz of the Linux build with
+# the manual pages, a .zip of the Windows build with the README as text.
+dist: build windows
+	bash tools/dist.sh $(BUILD_DIR) $(WINDOWS_DIR) dist
 
 lint:
 	bash tools/lint.sh

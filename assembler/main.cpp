@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
     StartHostProgram();
     ConsoleLine(KarvelBanner);
     ConsoleLine("");
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = HostArguments(argc, argv);
     return FinishHostProgram(RunAssembler(arguments));
 }

@@ -1,3 +1,4 @@
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv) {
     StartHostProgram();
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> texts = HostArguments(argc, argv);
+    const std::vector<std::string_view> arguments(texts.begin(), texts.end());
     return FinishHostProgram(RunBasicLister(arguments));
 }

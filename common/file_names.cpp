@@ -1,9 +1,6 @@
 #include "common/file_names.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <vector>
 
 #include "common/ascii_case.h"
 #include "common/host_files.h"
@@ -54,26 +51,6 @@ bool HasExtension(std::string_view name, std::string_view extension) {
 }
 
 std::string FullFileName(std::string_view name, std::string_view defaultExtension) {
-    std::string path = HostPathOf(DefaultExtension(LimitFileName(name), defaultExtension));
-    if (path.empty() || path.front() != '/') {
-        std::vector<char> directory(MaxFileNameLength + 1);
-        if (getcwd(directory.data(), directory.size()) != nullptr)
-            path = std::string(directory.data()) + "/" + path;
-    }
-    std::vector<std::string> components;
-    std::size_t position = 0;
-    while (position <= path.size()) {
-        std::size_t next = path.find('/', position);
-        if (next == std::string::npos) next = path.size();
-        std::string component = path.substr(position, next - position);
-        if (component == "..") {
-            if (!components.empty()) components.pop_back();
-        } else if (!component.empty() && component != ".") {
-            components.push_back(component);
-        }
-        position = next + 1;
-    }
-    std::string full;
-    for (const auto& component : components) full += "/" + component;
-    return full.empty() ? "/" : UpperAsciiText(LimitFileName(full));
+    const std::string path = HostPathOf(DefaultExtension(LimitFileName(name), defaultExtension));
+    return UpperAsciiText(LimitFileName(AbsoluteHostPath(path)));
 }

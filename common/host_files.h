@@ -1,11 +1,13 @@
 #pragma once
 // The host layer: files, names, console and the fatal I/O path, as the programs
-// expect them from an MS-DOS style system, mapped onto a POSIX host.
+// expect them from an MS-DOS style system, mapped onto the host. The build picks
+// one implementation: host_files_posix.cpp or host_files_windows.cpp.
 //
 // Names reach this layer as the programs print them (upper case, '\' or '/' as
-// separators). Opening resolves each path component exactly, or else ignoring ASCII
-// case. Outputs go to a temporary file beside the target and are renamed over it
-// when complete, so a failed run never leaves a truncated file in place.
+// separators), in UTF-8 beyond ASCII. Opening resolves each path component exactly,
+// or else ignoring ASCII case (on Windows the file system itself does). Outputs go
+// to a temporary file beside the target and are moved over it when complete, so a
+// failed run never leaves a truncated file in place.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +22,10 @@ inline constexpr int ExitInputOutputFailed = 74;
 // past a file-size limit or into a closed pipe fail as values instead of signals.
 void StartHostProgram();
 
+// The program's arguments after its own name. On Windows they come from the UTF-16
+// command line, as UTF-8, so names beyond ASCII reach the wide file functions whole.
+std::vector<std::string> HostArguments(int argc, char** argv);
+
 // Prints "Error:  Input or output failed on " and the name, removes the temporary
 // files of unfinished outputs and ends the program with ExitInputOutputFailed.
 [[noreturn]] void FailInputOutput(std::string_view printedName);
@@ -28,6 +34,9 @@ void StartHostProgram();
 std::string ResolveExistingPath(std::string_view printedName);
 // The name with the host's separator; no component resolved.
 std::string HostPathOf(std::string_view printedName);
+// The absolute form of a host path, "." and ".." resolved (on Windows with the
+// current drive, and that drive's current directory for "C:name").
+std::string AbsoluteHostPath(std::string_view hostPath);
 // The name as given, but its last component spelled as on disk when the file exists:
 // names derived from an input take the case the input has there.
 std::string SpelledAsOnDisk(std::string_view name);
@@ -126,12 +135,13 @@ private:
     std::string convertedLine_;  // kept, so that converting a line allocates rarely
 };
 
-// One console line, ended with LF.
+// One console line, ended with LF (with CR LF on Windows, as on MS-DOS).
 void ConsoleLine(std::string_view text);
 // Flushes the console; the exit code to end with (ExitInputOutputFailed when the
 // console could not be written).
 int FinishHostProgram(int exitCode);
 
 // On a host whose separator is '/', an argument that begins with '/' and holds a
-// further '/' is a file name, not an option.
+// further '/' is a file name, not an option. On Windows an argument that begins
+// with '/' is always an option: absolute names there are "C:\..." or "\...".
 bool IsHostPathArgument(std::string_view argument);

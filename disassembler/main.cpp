@@ -6,6 +6,6 @@
 
 int main(int argc, char** argv) {
     StartHostProgram();
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::vector<std::string> arguments = HostArguments(argc, argv);
     return FinishHostProgram(RunDormik(arguments));
 }

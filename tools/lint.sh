@@ -18,11 +18,14 @@ if [ -n "$clang" ]; then
 fi
 cmake -S . -B "$build" "${options[@]}" >/dev/null
 
+# The Windows host layer and its in-process tests compile only in the Windows build
+# (make windows, with -Wall -Wextra -Werror); clang-tidy here has no Windows headers.
+windows_only=(':!common/host_files_windows.cpp' ':!tests/*/*_windows_test.cpp')
 if [ -n "$clang" ]; then
-    mapfile -t sources < <(git ls-files '*.cpp')
+    mapfile -t sources < <(git ls-files '*.cpp' "${windows_only[@]}")
 else
     echo "fuzz targets not checked: no clang++ to configure them with"
-    mapfile -t sources < <(git ls-files '*.cpp' ':!tests/fuzz/*')
+    mapfile -t sources < <(git ls-files '*.cpp' ':!tests/fuzz/*' "${windows_only[@]}")
 fi
 status=0
 # A file without a compile command would be skipped without a word.

@@ -87,8 +87,8 @@ TEST(KarvelTest, OutputFormatsFollowTheCommandLine) {
 TEST(KarvelTest, AbsoluteHostPathsAreFileNames) {
     Karvel k;
     k.Source("P.ASM", Program);
-    const std::string source = (k.Dir / "P.ASM").string();
-    const std::string output = (k.Dir / "OUT").string();
+    const std::string source = test_support::ProgramPathArgument(k.Dir / "P.ASM");
+    const std::string output = test_support::ProgramPathArgument(k.Dir / "OUT");
     const auto run = k.Run({source, output});
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(ReadFile(k.Dir / "OUT.PRG"), Bytes("00 C0 A9 01 60"));
@@ -244,12 +244,12 @@ TEST(KarvelTest, BadInputGetsItsErrorAndNothingElse) {
     std::string garbage;
     for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
     k.Source("GARBAGE.ASM", garbage);
-    k.Source("NUL.ASM", std::string("\0\0\0\r\n", 5));
+    k.Source("ZEROS.ASM", std::string("\0\0\0\r\n", 5));
     k.Source("LONG.ASM", std::string(100000, 'A') + "\r\n");
     k.Source("PARENS.ASM", "X = " + std::string(250, '(') + "\r\n");
     k.Source("PREFIX.ASM", "X = " + std::string(250, '-') + "1\r\n");
     const std::pair<std::string, int> cases[] = {
-        {"garbage", -1}, {"nul", 13}, {"long", 13}, {"parens", 7}, {"prefix", 0},
+        {"garbage", -1}, {"zeros", 13}, {"long", 13}, {"parens", 7}, {"prefix", 0},
     };
     for (const auto& [name, exitCode] : cases) {
         const auto run = k.Run({name});
@@ -262,6 +262,7 @@ TEST(KarvelTest, BadInputGetsItsErrorAndNothingElse) {
 }
 
 TEST(KarvelTest, UnreadableSourceAndIncludeCannotBeOpened) {
+    if (test_support::ProgramsRunOnWindows) GTEST_SKIP() << "POSIX users and permissions: Wine runs the Windows programs as the one user of its prefix";
     if (!test_support::NonRootUserAvailable()) GTEST_SKIP() << "no user without root's rights";
     Karvel k;
     test_support::OpenToAllUsers(k.Dir.Path(), true);
@@ -274,6 +275,7 @@ TEST(KarvelTest, UnreadableSourceAndIncludeCannotBeOpened) {
 }
 
 TEST(KarvelTest, WriteFailuresEndTheRun) {
+    if (test_support::ProgramsRunOnWindows) GTEST_SKIP() << "a POSIX file-size limit makes the write fail; Windows has none (its unit tests end a failed read with exit code 74)";
     Karvel k;
     std::string source = " *=$1000\r\n";
     for (int i = 0; i < 2000; ++i) source += " .BYTE 1,2,3,4,5,6,7,8\r\n";

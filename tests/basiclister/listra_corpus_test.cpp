@@ -93,7 +93,7 @@ TEST(ListraCorpus, ScreenMessagesMatchTheExpectedWalks) {
         const std::filesystem::path input = CorpusDir / walk.File;
         ASSERT_TRUE(std::filesystem::exists(input)) << walk.File;
         const ProgramRun run = RunProgram(
-            ListraPath, {input.string(), (dir / "listing.txt").string(), "/E=" + std::to_string(walk.EntryNumber)},
+            ListraPath, {ProgramPathArgument(input), ProgramPathArgument(dir / "listing.txt"), "/E=" + std::to_string(walk.EntryNumber)},
             dir.Path());
         EXPECT_EQ(run.ExitCode, 0) << walk.File << "\n" << run.Output;
         EXPECT_NE(run.Output.find("\nConverting "), std::string::npos) << walk.File;

@@ -120,8 +120,8 @@ TEST(ListraProgram, ListsP00FileAndIgnoresTheEntryNumber) {
 TEST(ListraProgram, AbsolutePathArguments) {
     ScratchDir dir;
     WriteFile(dir / "demo.prg", PrgFile(0x0801, DemoProgram));
-    const std::string input = (dir / "demo.prg").string();
-    const ProgramRun run = Listra(dir, {input, "/L", (dir / "listing").string()});
+    const std::string input = ProgramPathArgument(dir / "demo.prg");
+    const ProgramRun run = Listra(dir, {input, "/L", ProgramPathArgument(dir / "listing")});
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(ReadFile(dir / "listing.txt"), CrLfLines({"PRINT  \"HI\x9C\xFE\": GOTO  10", "A = 1"}));
 }
@@ -185,6 +185,7 @@ TEST(ListraProgram, LoadAndOutputErrors) {
 }
 
 TEST(ListraProgram, UnwritableDirectoryAndUnreadableInput) {
+    if (test_support::ProgramsRunOnWindows) GTEST_SKIP() << "POSIX users and permissions: Wine runs the Windows programs as the one user of its prefix";
     if (!NonRootUserAvailable()) GTEST_SKIP() << "no user without root's rights";
     ScratchDir dir;
     std::filesystem::create_directory(dir / "locked");
@@ -238,6 +239,7 @@ TEST(ListraProgram, UsageErrors) {
 }
 
 TEST(ListraProgram, FailedWriteKeepsTheOldOutput) {
+    if (test_support::ProgramsRunOnWindows) GTEST_SKIP() << "a POSIX file-size limit makes the write fail; Windows has none (its unit tests end a failed read with exit code 74)";
     ScratchDir dir;
     std::string text;
     for (unsigned line = 0; line < 200; ++line) text += Word(0x0801 + 5 * line + 5) + Word(line + 1) + '\0';

@@ -75,7 +75,7 @@ TEST(ListraUtf8, CorpusListingsAreTheirCodePage437ListingsConverted) {
     for (const auto& entry : std::filesystem::directory_iterator(basic)) {
         if (entry.path().extension() != ".prg") continue;
         ++programs;
-        const Listings listings = ListBoth(dir, entry.path().string(), {});
+        const Listings listings = ListBoth(dir, ProgramPathArgument(entry.path()), {});
         ExpectConverted(listings, entry.path().filename().string());
         if (!HoldsNoControlByteButLf(listings.Cp437)) ++withControlBytes;
     }

@@ -79,7 +79,13 @@ TEST(BasicListerArguments, CompletesFileNames) {
         {{"src/longfilename.prg"}, "src/longfilename.prg", "src/longfilename.txt", false},
         {{"d.old/prog.x.y"}, "d.old/prog.x.y", "d.old/prog.txt", false},
         {{"prog.", "out."}, "prog.", "out.", false},
+#ifdef _WIN32
+        // There an argument that begins with '/' is an option.
+        {{"C:\\me\\prog", "/L"}, "C:\\me\\prog.prg", "C:\\me\\prog.txt", false},
+        {{"\\me\\prog", "/L"}, "\\me\\prog.prg", "\\me\\prog.txt", false},
+#else
         {{"/home/me/prog", "/L"}, "/home/me/prog.prg", "/home/me/prog.txt", false},
+#endif
         {{""}, ".prg", ".txt", false},
     };
     for (const NameCase& names : cases) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "common/ascii_case.h"
 #include "common/file_names.h"
@@ -102,16 +101,18 @@ TEST(FileNames, FullFileNameIsAbsoluteAndResolved) {
     std::filesystem::create_directory(scratch / "Src");
     test_support::WriteFile(scratch / "Src" / "main.asm", "");
     const std::string base = std::filesystem::canonical(scratch.Path()).string();
-    char previous[4096];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(base.c_str()), 0);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(base);
     // Every component upper case, also behind a folder that does not exist, so the
-    // names of one file compare equal whatever their case on disk.
+    // names of one file compare equal whatever their case on disk. The host's own
+    // separator joins them: '/' on POSIX, '\\' on Windows.
     std::string upperBase = base;
     for (char& character : upperBase) character = UpperAscii(character);
-    EXPECT_EQ(FullFileName("src/main", ".ASM"), upperBase + "/SRC/MAIN.ASM");
-    EXPECT_EQ(FullFileName("./SRC/../src\\.\\MAIN.ASM", ".ASM"), upperBase + "/SRC/MAIN.ASM");
-    EXPECT_EQ(FullFileName("nosuch/../src/main", ".ASM"), upperBase + "/SRC/MAIN.ASM");
-    EXPECT_EQ(FullFileName(base + "/src/other", ".ASM"), upperBase + "/SRC/OTHER.ASM");
-    ASSERT_EQ(chdir(previous), 0);
+    const std::string separator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    const std::string expected = upperBase + separator + "SRC" + separator;
+    EXPECT_EQ(FullFileName("src/main", ".ASM"), expected + "MAIN.ASM");
+    EXPECT_EQ(FullFileName("./SRC/../src\\.\\MAIN.ASM", ".ASM"), expected + "MAIN.ASM");
+    EXPECT_EQ(FullFileName("nosuch/../src/main", ".ASM"), expected + "MAIN.ASM");
+    EXPECT_EQ(FullFileName(base + "/src/other", ".ASM"), expected + "OTHER.ASM");
+    std::filesystem::current_path(previous);
 }

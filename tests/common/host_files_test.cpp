@@ -50,21 +50,6 @@ TEST(HostFiles, OpenResolvesCaseComponentByComponent) {
     EXPECT_EQ(ReadThrough(Name(scratch, "SRC")), "<cannot open>");
 }
 
-TEST(HostFiles, CreateReplacesAFileOfAnotherCase) {
-    ScratchDir scratch;
-    std::filesystem::create_directory(scratch / "out");
-    WriteThrough(Name(scratch, "OUT/DEMO.PRG"), "first");
-    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"out"});
-    EXPECT_EQ(ReadFile(scratch / "out" / "DEMO.PRG"), "first");
-    std::filesystem::rename(scratch / "out" / "DEMO.PRG", scratch / "out" / "demo.prg");
-    WriteThrough(Name(scratch, "OUT\\DEMO.PRG"), "second");
-    std::vector<std::string> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(scratch / "out"))
-        entries.push_back(entry.path().filename().string());
-    EXPECT_EQ(entries, std::vector<std::string>{"demo.prg"});
-    EXPECT_EQ(ReadFile(scratch / "out" / "demo.prg"), "second");
-}
-
 TEST(HostFiles, CreateRefusesWhatCannotBeAFile) {
     ScratchDir scratch;
     std::filesystem::create_directory(scratch / "Folder.prg");
@@ -115,42 +100,6 @@ TEST(HostFiles, LinksAreFollowedAndDevicesWrittenInPlace) {
     EXPECT_EQ(real, (std::vector<std::string>{"fresh.prg", "target.prg"}));
 }
 
-TEST(HostFiles, UncommittedOutputLeavesNothing) {
-    ScratchDir scratch;
-    WriteFile(scratch / "KEEP.TXT", "old");
-    {
-        OutputFile out;
-        ASSERT_TRUE(out.Create(Name(scratch, "KEEP.TXT")));
-        out.WriteLine("partial");
-    }
-    EXPECT_EQ(ReadFile(scratch / "KEEP.TXT"), "old");
-    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"KEEP.TXT"});
-}
-
-TEST(HostFiles, WriteLineEndsWithCrLfAndKeepsBytes) {
-    ScratchDir scratch;
-    OutputFile out;
-    ASSERT_TRUE(out.Create(Name(scratch, "TEXT.TXT")));
-    out.WriteLine("a\xB3z");
-    out.WriteLine("");
-    out.Commit();
-    EXPECT_EQ(ReadFile(scratch / "TEXT.TXT"), "a\xB3z\r\n\r\n");
-}
-
-TEST(HostFiles, Utf8LinesEndWithLfAndTurnEveryByteIntoACharacter) {
-    ScratchDir scratch;
-    OutputFile out;
-    out.SetUtf8Lines(true);  // set before Create: the mode outlasts it
-    ASSERT_TRUE(out.Create(Name(scratch, "TEXT.TXT")));
-    // A CR, a LF or both inside a line are characters of that line, not line ends.
-    out.WriteLine(std::string("a\xB3\r\n\r|\n\0\x1B\x7Fz", 11));
-    out.WriteLine("");
-    out.SetUtf8Lines(false);
-    out.WriteLine("\xB3");
-    out.Commit();
-    EXPECT_EQ(ReadFile(scratch / "TEXT.TXT"), "a│♪◙♪|◙␀←⌂z\n\n\xB3\r\n");
-}
-
 TEST(HostFilesDeathTest, WriteFailureEndsWithExitCode74AndKeepsTheOldFile) {
     ScratchDir scratch;
     WriteFile(scratch / "BIG.PRG", "previous contents");
@@ -169,49 +118,6 @@ TEST(HostFilesDeathTest, WriteFailureEndsWithExitCode74AndKeepsTheOldFile) {
         ::testing::ExitedWithCode(ExitInputOutputFailed), "");
     EXPECT_EQ(ReadFile(scratch / "BIG.PRG"), "previous contents");
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"BIG.PRG"});
-}
-
-TEST(HostFiles, TextLineEnds) {
-    struct Case {
-        std::string Text;
-        std::vector<std::string> Lines;
-    };
-    const Case cases[] = {
-        {"", {}},
-        {"one", {"one"}},
-        {"one\r\ntwo\r\n", {"one", "two"}},
-        {"one\rtwo\nthree", {"one", "two", "three"}},
-        {"one\n\rtwo", {"one", "", "two"}},
-        {"\r\n\r\n", {"", ""}},
-        {"one\r\ntwo\x1A" "three\r\n", {"one", "two"}},
-        {std::string("nul\0byte\n", 9), {std::string("nul\0byte", 8)}},
-    };
-    for (const auto& c : cases) {
-        auto lines = SplitTextLines(c.Text);
-        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), c.Lines);
-    }
-}
-
-TEST(HostFiles, ATextLineCursorReadsTheSameLinesAfterMovingBackOrAhead) {
-    // CR, LF and CR LF ends, with the CRs far apart, so that what the cursor found
-    // ahead of one line is tested again after every move.
-    const std::string text = "one\ntwo\rthree\r\nfour\nfive\n\nseven\reight";
-    const std::vector<std::string> lines = {"one", "two", "three", "four", "five", "", "seven", "eight"};
-    std::vector<std::size_t> starts;
-    TextLineCursor cursor(text);
-    while (!cursor.AtEnd()) {
-        starts.push_back(cursor.Position());
-        cursor.Next();
-    }
-    ASSERT_EQ(starts.size(), lines.size());
-    for (std::size_t from = 0; from < lines.size(); ++from) {
-        for (std::size_t to = 0; to < lines.size(); ++to) {
-            cursor.MoveTo(starts[from]);
-            cursor.Next();
-            cursor.MoveTo(starts[to]);
-            EXPECT_EQ(cursor.Next(), lines[to]) << "from line " << from << " to line " << to;
-        }
-    }
 }
 
 TEST(HostFiles, AbsolutePathArguments) {

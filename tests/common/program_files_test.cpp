@@ -1,7 +1,6 @@
 #include "common/program_files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "common/hex_text.h"
 #include "support/test_support.h"
@@ -19,10 +18,10 @@ namespace {
 class ProgramFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
-        ASSERT_EQ(chdir(scratch_.Path().c_str()), 0);
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(scratch_.Path());
     }
-    void TearDown() override { ASSERT_EQ(chdir(previous_), 0); }
+    void TearDown() override { std::filesystem::current_path(previous_); }
 
     LoadResult Load(const std::string& bytes, std::string name = "game.prg", std::uint16_t entry = 1) {
         WriteFile(scratch_ / name, bytes);
@@ -55,7 +54,7 @@ protected:
     }
 
     ScratchDir scratch_;
-    char previous_[4096];
+    std::filesystem::path previous_;
     MemoryImage image_;
     std::uint16_t start_ = 0, end_ = 0;
 };

@@ -68,14 +68,14 @@ TEST_F(DormikCorpus, CodeProgramsAgreeWithTheirBytes) {
         const unsigned end = start + static_cast<unsigned>(bytes.size()) - 3;
         const std::string data = bytes.substr(2);
 
-        ProgramRun info = RunProgram(DormikPath, {file.string(), "/I"}, dir_.Path());
+        ProgramRun info = RunProgram(DormikPath, {ProgramPathArgument(file), "/I"}, dir_.Path());
         EXPECT_EQ(info.ExitCode, 0);
         EXPECT_NE(info.Output.find("\n  Total C64 file from $" + Hex4(start) + " to $" + Hex4(end) + "\n"),
                   std::string::npos)
             << info.Output;
 
         // The hex dump gives back exactly the file's data bytes.
-        ProgramRun hex = RunProgram(DormikPath, {file.string(), "hex.txt", "/X"}, dir_.Path());
+        ProgramRun hex = RunProgram(DormikPath, {ProgramPathArgument(file), "hex.txt", "/X"}, dir_.Path());
         ASSERT_EQ(hex.ExitCode, 0) << hex.Output;
         std::string dumped;
         unsigned address = start;
@@ -89,8 +89,8 @@ TEST_F(DormikCorpus, CodeProgramsAgreeWithTheirBytes) {
         EXPECT_EQ(dumped, data);
 
         // The listing and the source name the same instructions, line for line.
-        ProgramRun listing = RunProgram(DormikPath, {file.string(), "list.dis"}, dir_.Path());
-        ProgramRun source = RunProgram(DormikPath, {file.string(), "source.asm", "/R"}, dir_.Path());
+        ProgramRun listing = RunProgram(DormikPath, {ProgramPathArgument(file), "list.dis"}, dir_.Path());
+        ProgramRun source = RunProgram(DormikPath, {ProgramPathArgument(file), "source.asm", "/R"}, dir_.Path());
         ASSERT_EQ(listing.ExitCode, 0);
         ASSERT_EQ(source.ExitCode, 0);
         std::vector<std::string> fromListing;
@@ -113,12 +113,12 @@ TEST_F(DormikCorpus, TapeAndP00FilesLoad) {
     for (unsigned entry = 1; entry <= 3; ++entry) {
         const std::size_t at = 64 + 32 * (entry - 1);
         const std::string range = "$" + Hex4(Word(bytes, at + 2)) + " to $" + Hex4(Word(bytes, at + 4) - 1);
-        ProgramRun run = RunProgram(DormikPath, {tape.string(), "out", "/E=" + std::to_string(entry), "/A"}, dir_.Path());
+        ProgramRun run = RunProgram(DormikPath, {ProgramPathArgument(tape), "out", "/E=" + std::to_string(entry), "/A"}, dir_.Path());
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
         EXPECT_NE(run.Output.find("(Entry: " + std::to_string(entry) + ") from " + range + "\n"), std::string::npos)
             << run.Output;
     }
-    ProgramRun empty = RunProgram(DormikPath, {tape.string(), "/E=4"}, dir_.Path());
+    ProgramRun empty = RunProgram(DormikPath, {ProgramPathArgument(tape), "/E=4"}, dir_.Path());
     EXPECT_EQ(empty.ExitCode, 2);
     EXPECT_NE(empty.Output.find("Error:  Invalid or nonexisting entry in T64 file\n"), std::string::npos);
 
@@ -126,7 +126,7 @@ TEST_F(DormikCorpus, TapeAndP00FilesLoad) {
         const std::string p00 = ReadFile(file);
         const unsigned start = Word(p00, 0x1A);
         const unsigned end = start + static_cast<unsigned>(p00.size()) - 29;
-        ProgramRun run = RunProgram(DormikPath, {file.string(), "out", "/R"}, dir_.Path());
+        ProgramRun run = RunProgram(DormikPath, {ProgramPathArgument(file), "out", "/R"}, dir_.Path());
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
         EXPECT_NE(run.Output.find(" from $" + Hex4(start) + " to $" + Hex4(end) + "\n"), std::string::npos)
             << run.Output;
@@ -149,7 +149,7 @@ std::string LoadedAsPrg(const std::filesystem::path& file, std::uint16_t entry) 
 // dormik --labels, then karvel on its source: the program file that comes back.
 std::string LabelledRoundTrip(const ScratchDir& dir, const std::filesystem::path& file, const std::string& entry,
                               std::string& source) {
-    ProgramRun dormik = RunProgram(DormikPath, {file.string(), "labels.asm", "--labels", "/E=" + entry}, dir.Path());
+    ProgramRun dormik = RunProgram(DormikPath, {ProgramPathArgument(file), "labels.asm", "--labels", "/E=" + entry}, dir.Path());
     EXPECT_EQ(dormik.ExitCode, 0) << dormik.Output;
     source = ReadFile(dir / "labels.asm");
     ProgramRun karvel = RunProgram(KarvelPath, {"labels", "back"}, dir.Path());

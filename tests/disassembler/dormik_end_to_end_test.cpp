@@ -221,13 +221,14 @@ TEST_F(DormikRun, ExistingOutputIsReplacedUnderItsOwnName) {
 TEST_F(DormikRun, AbsolutePathArguments) {
     std::filesystem::create_directory(dir_ / "sub");
     WriteFile(dir_ / "sub" / "game.prg", Prg(0xC000, Code));
-    const std::string input = (dir_ / "sub" / "game").string();
+    const std::string input = ProgramPathArgument(dir_ / "sub" / "game");
     ProgramRun run = Run({input, "/R"});
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_TRUE(FileExists(dir_ / "sub" / "game.dis"));
 }
 
 TEST_F(DormikRun, WriteFailureKeepsTheOldFile) {
+    if (test_support::ProgramsRunOnWindows) GTEST_SKIP() << "a POSIX file-size limit makes the write fail; Windows has none (its unit tests end a failed read with exit code 74)";
     std::string data(0x8000, '\xEA');
     WriteFile(dir_ / "big.prg", Prg(0x1000, data));
     // An existing output that matches ignoring case is replaced under its own name.

@@ -120,7 +120,11 @@ TEST(DormikOptions, FileNamesAreCompleted) {
         {{"game.p00", "Out"}, "game.p00", "Out.dis", false},
         {{"sub\\LongerName.prg", "out.txt"}, "sub\\LongerName.prg", "out.txt", false},
         {{"sub/longername"}, "sub/longername.prg", "sub/longername.dis", false},
+#ifdef _WIN32
+        {{"C:\\x\\game.t64", "/E=2"}, "C:\\x\\game.t64", "C:\\x\\game.dis", true},
+#else
         {{"/tmp/x/game.t64", "/E=2"}, "/tmp/x/game.t64", "/tmp/x/game.dis", true},
+#endif
         {{"game.", "out."}, "game.", "out.", false},
         {{""}, ".prg", ".dis", false},
     };
@@ -134,6 +138,7 @@ TEST(DormikOptions, FileNamesAreCompleted) {
     }
 }
 
+#ifndef _WIN32
 TEST(DormikOptions, AbsolutePathIsAFileNameNotAnOption) {
     bool accepted = false;
     DisassemblerSettings settings = Parsed({"/home/me/game", "/x/y.dis"}, accepted);
@@ -142,6 +147,19 @@ TEST(DormikOptions, AbsolutePathIsAFileNameNotAnOption) {
     EXPECT_EQ(settings.OutputFileName, "/x/y.dis");
     EXPECT_FALSE(settings.HexDump);
 }
+#else
+// On Windows an argument that begins with '/' is always an option; absolute names
+// begin with a drive or a backslash.
+TEST(DormikOptions, OnWindowsASlashAlwaysStartsAnOption) {
+    bool accepted = true;
+    Parsed({"game", "/x/y.dis"}, accepted);
+    EXPECT_FALSE(accepted);
+    DisassemblerSettings settings = Parsed({"\\home\\me\\game", "D:/x/y.dis"}, accepted);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(settings.InputFileName, "\\home\\me\\game.prg");
+    EXPECT_EQ(settings.OutputFileName, "D:/x/y.dis");
+}
+#endif
 
 TEST(DormikOptions, LongOptionsForTheLabelledSource) {
     bool accepted = false;

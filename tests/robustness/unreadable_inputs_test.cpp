@@ -63,6 +63,7 @@ void ExpectCannotOpen(const Input& input, const ProgramRun& run) {
 }
 
 TEST(UnreadableInputs, NoReadPermissionForAUserWithoutRoot) {
+    if (test_support::ProgramsRunOnWindows) GTEST_SKIP() << "POSIX users and permissions: Wine runs the Windows programs as the one user of its prefix";
     if (!NonRootUserAvailable()) GTEST_SKIP() << "no user without root's rights to run the programs as";
     for (const Input& input : Inputs()) {
         SCOPED_TRACE(input.Label);

@@ -11,81 +11,63 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <map>
 #include <stdexcept>
 
 namespace test_support {
-
-ScratchDir::ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kit-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    // Tests may leave read-only folders behind; make them removable first.
-    for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-        if (it->is_directory(ignored) && !it->is_symlink(ignored))
-            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ignored);
-    }
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::string> ScratchDir::Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool FileExists(const std::filesystem::path& path) {
-    std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
-}
-
-std::string Bytes(const std::string& hexPairs) {
-    std::string result;
-    std::istringstream in(hexPairs);
-    std::string pair;
-    while (in >> pair) result.push_back(static_cast<char>(std::stoi(pair, nullptr, 16)));
-    return result;
-}
-
-std::string CrLfLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) text += line + "\r\n";
-    return text;
-}
-
-std::string LfLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) text += line + "\n";
-    return text;
-}
 
 namespace {
 
 const passwd* NobodyUser() { return getpwnam("nobody"); }
 
+bool IsKitProgram(const std::string& program) {
+    return program == KarvelPath || program == DormikPath || program == ListraPath;
+}
+
+// A copy of the program in a folder that every user can enter: the build may lie
+// where the user nobody cannot (a clone under /root or under mktemp -d).
+std::string CopyForAllUsers(const std::string& program) {
+    static const ScratchDir folder;
+    static std::map<std::string, std::string> copies;
+    auto known = copies.find(program);
+    if (known != copies.end()) return known->second;
+    OpenToAllUsers(folder.Path(), false);
+    const std::filesystem::path copy = folder / std::to_string(copies.size()) / std::filesystem::path(program).filename();
+    std::filesystem::create_directory(copy.parent_path());
+    OpenToAllUsers(copy.parent_path(), false);
+    std::filesystem::copy_file(program, copy);
+    OpenToAllUsers(copy, false);
+    return copies.emplace(program, copy.string()).first->second;
+}
+
+// The words that start the program: the runner first for the kit's programs.
+std::vector<std::string> CommandOf(const std::string& program) {
+    if (ProgramRunner.empty() || !IsKitProgram(program)) return {program};
+    return {ProgramRunner, program};
+}
+
+std::string WithLfLineEnds(const std::string& text) {
+    std::string lf;
+    lf.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+    return lf;
+}
+
 }  // namespace
+
+std::string ProgramCommandText(const std::string& program) {
+    std::string text;
+    for (const std::string& word : CommandOf(program)) text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+std::string ProgramPathArgument(const std::filesystem::path& path) {
+    std::string text = path.string();
+    if (!ProgramsRunOnWindows || text.empty() || text.front() != '/') return text;
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return "Z:" + text;
+}
 
 bool NonRootUserAvailable() { return geteuid() != 0 || NobodyUser() != nullptr; }
 
@@ -131,6 +113,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
                       const std::filesystem::path& workDir, long fileSizeLimit, bool asNonRootUser,
                       unsigned timeoutSeconds) {
     const passwd* nobody = (asNonRootUser && geteuid() == 0) ? NobodyUser() : nullptr;
+    const std::vector<std::string> command = CommandOf(nobody != nullptr ? CopyForAllUsers(program) : program);
     const gid_t nobodyGroup = nobody ? nobody->pw_gid : 0;
     const uid_t nobodyUser = nobody ? nobody->pw_uid : 0;
     int pipeEnds[2];
@@ -152,10 +135,11 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         }
         if (timeoutSeconds > 0) alarm(timeoutSeconds);  // the timer survives execv
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
+        argv.reserve(command.size() + arguments.size() + 1);
+        for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
         for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execv(command.front().c_str(), argv.data());
         _exit(127);
     }
     close(pipeEnds[1]);
@@ -165,6 +149,11 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     int status = 0;
     waitpid(child, &status, 0);
     run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (ProgramsRunOnWindows && IsKitProgram(program)) {
+        run.Output = WithLfLineEnds(run.Output);
+        run.StandardOutput = WithLfLineEnds(run.StandardOutput);
+        run.StandardError = WithLfLineEnds(run.StandardError);
+    }
     return run;
 }
 

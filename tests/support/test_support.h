@@ -37,16 +37,40 @@ std::string CrLfLines(const std::vector<std::string>& lines);
 // Joins lines with LF after each, as the programs write the console.
 std::string LfLines(const std::vector<std::string>& lines);
 
+// Where the tests take the kit's programs from: the native build, or the Windows
+// build run through a runner (wine) by the end-to-end tests of make test-windows.
+inline const std::string KarvelPath = KARVEL_PATH;
+inline const std::string DormikPath = DORMIK_PATH;
+inline const std::string ListraPath = LISTRA_PATH;
+// Put before the path of a kit program to start it; empty for native programs.
+inline const std::string ProgramRunner = KIT_PROGRAM_RUNNER;
+// The programs are Windows programs: their console lines end with CR LF, an argument
+// that begins with '/' is an option, and POSIX users, permissions, FIFOs and signals
+// do not reach them.
+inline constexpr bool ProgramsRunOnWindows = KIT_WINDOWS_PROGRAMS;
+
 struct ProgramRun {
     int ExitCode = -1;
-    std::string Output;  // standard output and standard error together, as they came
+    // Standard output and standard error together, as they came, and each alone. The
+    // Windows programs' CR LF line ends arrive as LF, so one expectation serves both
+    // builds (a test that starts them through ProgramRunner itself sees the CR LF).
+    std::string Output;
     std::string StandardOutput;
     std::string StandardError;
 };
 
-// Runs a built program with the arguments in the given directory. fileSizeLimit
+// The runner and the program as one line for a shell or a makefile.
+std::string ProgramCommandText(const std::string& program);
+// An absolute path as an argument of the kit's programs; for the Windows programs
+// in the form Wine gives it (drive Z: is the root, '\' separates), since there a
+// name that begins with '/' is an option.
+std::string ProgramPathArgument(const std::filesystem::path& path);
+
+// Runs a program with the arguments in the given directory; a kit program through
+// ProgramRunner. fileSizeLimit
 // greater than 0 sets RLIMIT_FSIZE for the child; asNonRootUser runs it as the
-// user "nobody" when the tests run as root (see NonRootUserAvailable).
+// user "nobody" when the tests run as root (see NonRootUserAvailable), from a copy
+// that nobody can reach.
 // timeoutSeconds greater than 0 ends a child that runs longer with SIGALRM; its
 // exit code is then TimedOutExitCode.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
@@ -72,9 +96,6 @@ std::optional<std::string> Utf8OfCp437Lines(const std::string& crLfLines);
 // True when no byte of the text is below $20 except LF.
 bool HoldsNoControlByteButLf(const std::string& text);
 
-inline const std::string KarvelPath = KARVEL_PATH;
-inline const std::string DormikPath = DORMIK_PATH;
-inline const std::string ListraPath = LISTRA_PATH;
 inline const std::filesystem::path CorpusDir = CORPUS_DIR;
 inline const std::filesystem::path FixtureDir = FIXTURE_DIR;
 

@@ -36,9 +36,9 @@ TEST(Make, RulesRunOnceAndCleanRemovesWhatTheyMade) {
     WriteFile(dir / "x.asm", " *=$C000\n LDA #1\n RTS\n");
     WriteFile(dir / "y.prg", Bytes("01 08 0B 08 0A 00 9E 32 30 36 31 00 00 00"));
     WriteFile(dir / "Makefile",
-              "KARVEL = " + test_support::KarvelPath + "\n" +
-                  "DORMIK = " + test_support::DormikPath + "\n" +
-                  "LISTRA = " + test_support::ListraPath + "\n" +
+              "KARVEL = " + test_support::ProgramCommandText(test_support::KarvelPath) + "\n" +
+                  "DORMIK = " + test_support::ProgramCommandText(test_support::DormikPath) + "\n" +
+                  "LISTRA = " + test_support::ProgramCommandText(test_support::ListraPath) + "\n" +
                   "all: x.prg x.dis y.txt\n"
                   "x.prg: x.asm\n\t$(KARVEL) $< $@\n"
                   "x.dis: x.prg\n\t$(DORMIK) $< $@\n"
