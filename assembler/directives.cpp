@@ -128,7 +128,7 @@ std::optional<LoadedBlock> LoadBinaryFile(SourceUnit& unit) {
         result = LoadProgramFile(unit.Image, candidate, block.Start, block.End, 1);
         if (result == LoadResult::CannotOpen) continue;
         if (result == LoadResult::LoadOk) {
-            const std::string opened = ResolveExistingPath(candidate);
+            const std::string opened = PathAsOpened(candidate);
             unit.Run().RecordInput(opened, FileIdentity(opened));
         }
         break;

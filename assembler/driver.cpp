@@ -61,14 +61,14 @@ int WriteOutputFile(SourceUnit& unit, const CommandLine& commandLine, std::strin
 // After a run that succeeded: the VICE labels and the dependency file, when asked
 // for. The dependency rule's targets are every file the run wrote.
 int WriteToolFiles(SourceUnit& unit, const CommandLine& commandLine, const std::string& programFile) {
-    std::vector<std::string> targets{ResolveExistingPath(programFile)};
-    if (unit.ReportGenerated) targets.push_back(ResolveExistingPath(unit.Options.ReportName));
+    std::vector<std::string> targets{PathAsOpened(programFile)};
+    if (unit.ReportGenerated) targets.push_back(PathAsOpened(unit.Options.ReportName));
     if (!commandLine.ViceLabelsName.empty()) {
         if (!WriteToolFile(commandLine.ViceLabelsName, ViceLabelLines(unit))) {
             ReportCannotCreate(commandLine.ViceLabelsName, commandLine);
             return ExitCannotCreate;
         }
-        targets.push_back(ResolveExistingPath(commandLine.ViceLabelsName));
+        targets.push_back(PathAsOpened(commandLine.ViceLabelsName));
     }
     if (!commandLine.DepsName.empty() &&
         !WriteToolFile(commandLine.DepsName, DependencyLines(targets, unit.Run().InputsOpened))) {

@@ -1,7 +1,6 @@
 #include "assembler/source_unit.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <system_error>
 
 #include "common/file_names.h"
@@ -88,9 +87,8 @@ void SharedRunState::RecordInput(const std::string& openedPath, const std::strin
 }
 
 std::string FileIdentity(const std::string& openedPath) {
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::canonical(HostPathOf(openedPath), error);
-    return error ? FullFileName(openedPath, "") : canonical.string();
+    const std::string identity = FileIdentityOf(openedPath);
+    return identity.empty() ? FullFileName(openedPath, "") : identity;
 }
 
 SourceUnit::SourceUnit(std::string_view fileName, MemoryImage& image, SourceUnit* parent,
@@ -141,7 +139,7 @@ bool SourceUnit::LocateSource() {
             OpenedPath = known->second.OpenedPath;
             identity_ = known->second.Identity;
         } else {
-            OpenedPath = ResolveExistingPath(candidate);
+            OpenedPath = PathAsOpened(candidate);
             identity_ = FileIdentity(OpenedPath);
             run_->Located.emplace(key, LocatedFile{candidate, OpenedPath, identity_});
             run_->RecordInput(OpenedPath, identity_);

@@ -40,6 +40,12 @@ std::string AbsoluteHostPath(std::string_view hostPath);
 // The name as given, but its last component spelled as on disk when the file exists:
 // names derived from an input take the case the input has there.
 std::string SpelledAsOnDisk(std::string_view name);
+// The path a file was opened under, for messages and dependency files: relative as
+// given and every existing component in its case on disk (POSIX: with '/').
+std::string PathAsOpened(std::string_view name);
+// What tells one existing file from another whatever name reaches it (device and
+// inode, or volume and file index); empty when there is no such file.
+std::string FileIdentityOf(std::string_view name);
 
 // An input file read by position. Every file opened here counts as an input of the
 // run: no output may replace it.

@@ -189,6 +189,14 @@ std::string SpelledAsOnDisk(std::string_view name) {
     return std::string(name.substr(0, name.size() - last.size())) + onDisk;
 }
 
+std::string PathAsOpened(std::string_view name) { return ResolveExistingPath(name); }
+
+std::string FileIdentityOf(std::string_view name) {
+    struct stat status;
+    if (stat(ResolveExistingPath(name).c_str(), &status) != 0) return {};
+    return std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino);
+}
+
 InputFile::~InputFile() {
     if (descriptor_ >= 0) close(descriptor_);
 }

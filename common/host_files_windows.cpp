@@ -203,6 +203,42 @@ std::string SpelledAsOnDisk(std::string_view name) {
     return std::string(name.substr(0, start)) + *onDisk;
 }
 
+std::string PathAsOpened(std::string_view name) {
+    // Both separators are at home here, so the name keeps its own; each component
+    // that exists takes its spelling on disk.
+    std::string path;
+    std::size_t start = 0;
+    if (name.size() >= 2 && name[1] == ':') {
+        path.assign(name.substr(0, 2));
+        start = 2;
+    }
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = name.size();
+        const std::string component(name.substr(start, end - start));
+        std::optional<std::string> onDisk;
+        if (!component.empty() && component != "." && component != "..")
+            onDisk = OnDiskName(HostSeparators(path + component));
+        path += onDisk ? *onDisk : component;
+        if (end == name.size()) break;
+        path += name[end];
+        start = end + 1;
+    }
+    return path;
+}
+
+std::string FileIdentityOf(std::string_view name) {
+    HANDLE file = CreateFileW(Wide(HostSeparators(name)).c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    if (!known) return {};
+    const std::uint64_t index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+    return std::to_string(information.dwVolumeSerialNumber) + ':' + std::to_string(index);
+}
+
 InputFile::~InputFile() {
     if (descriptor_ >= 0) _close(descriptor_);
 }

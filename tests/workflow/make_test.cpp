@@ -84,7 +84,7 @@ TEST(Make, DependencyFilesFollowIncludesAndBinaryFiles) {
     WriteFile(dir / "src/inc/screen.asm", "CLEAR LDA #1\n");  // found beside game.asm
     WriteFile(dir / "data/colours.prg", Bytes("00 C1 00 01"));  // found in --include-dir
     WriteFile(dir / "Makefile",
-              "KARVEL = " + test_support::KarvelPath + "\n" +
+              "KARVEL = " + test_support::ProgramCommandText(test_support::KarvelPath) + "\n" +
                   "all: game.prg\n"
                   "%.prg: src/%.asm\n\t$(KARVEL) $< $@ --error-format=gnu --include-dir=data --deps=$*.d\n"
                   "-include game.d\n");
@@ -123,7 +123,7 @@ TEST(Make, TheExamplesBuildWithTheirMakefile) {
     ScratchDir dir;
     for (const char* name : {"Makefile", "hello.asm", "screen.asm", "colours.prg", "liftoff.asm"})
         std::filesystem::copy_file(examples / name, dir / name);
-    const std::string karvel = "KARVEL=" + test_support::KarvelPath;
+    const std::string karvel = "KARVEL=" + test_support::ProgramCommandText(test_support::KarvelPath);
 
     const ProgramRun first = RunProgram(make, {karvel}, dir.Path());
     ASSERT_EQ(first.ExitCode, 0) << first.Output;
