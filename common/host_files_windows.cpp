@@ -212,19 +212,17 @@ std::string PathAsOpened(std::string_view name) {
         path.assign(name.substr(0, 2));
         start = 2;
     }
-    while (start <= name.size()) {
-        std::size_t end = name.find_first_of("\\/", start);
-        if (end == std::string_view::npos) end = name.size();
+    for (;;) {
+        const std::size_t end = std::min(name.find_first_of("\\/", start), name.size());
         const std::string component(name.substr(start, end - start));
         std::optional<std::string> onDisk;
         if (!component.empty() && component != "." && component != "..")
             onDisk = OnDiskName(HostSeparators(path + component));
         path += onDisk ? *onDisk : component;
-        if (end == name.size()) break;
+        if (end >= name.size()) return path;
         path += name[end];
         start = end + 1;
     }
-    return path;
 }
 
 std::string FileIdentityOf(std::string_view name) {
