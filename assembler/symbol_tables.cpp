@@ -76,12 +76,13 @@ void NodeIndex::Clear() {
 
 void NodeIndex::Reserve(std::size_t nodes) {
     std::size_t size = std::max<std::size_t>(16, size_);
-    while (size < nodes * 2) size *= 2;
+    while (size * 4 < nodes * 5) size *= 2;
     if (size > size_) Rehash(size);
 }
 
 void NodeIndex::Insert(std::uint64_t hash, std::int32_t node) {
-    if ((used_ + 1) * 2 > size_) Rehash(std::max<std::size_t>(16, size_ * 2));
+    // At most four slots in five are used: probes stay short, the table small.
+    if ((used_ + 1) * 5 > size_ * 4) Rehash(std::max<std::size_t>(16, size_ * 2));
     const std::size_t mask = size_ - 1;
     Slot* const slots = slots_.get();
     std::size_t i = hash & mask;

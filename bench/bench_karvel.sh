@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 KARVEL="$PWD/build/bin/karvel"
 GEN="$PWD/bench/gen_karvel_source.py"
-RUNS="${RUNS:-9}"
+RUNS="${RUNS:-11}"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
@@ -34,16 +34,18 @@ done
 # a flush of its own (ext4 does so on a rename over an existing file).
 measure() {
     python3 - "$RUNS" "$@" <<'PY'
-import glob, os, statistics, subprocess, sys, time
+import glob, os, shlex, statistics, subprocess, sys, time
 runs = int(sys.argv[1])
 commands = sys.argv[2:]
 times = {c: [] for c in commands}
 for _ in range(runs):
     for c in commands:
-        for output in glob.glob("*.PRG") + glob.glob("*.REP") + glob.glob("*.prg"):
+        for output in glob.glob("*.PRG") + glob.glob("*.REP") + glob.glob("*.prg") + glob.glob("*.rep"):
             os.remove(output)
+        # Started directly, without a shell, so that only the tool itself is timed.
+        arguments = shlex.split(c)
         start = time.perf_counter()
-        subprocess.run(c, shell=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(arguments, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         times[c].append(time.perf_counter() - start)
 for c in commands:
     print("%.4f" % statistics.median(times[c]))
