@@ -28,6 +28,18 @@ for source in flat200k flat800k sym50k sym100k loop100 loop10k; do
     "$KARVEL" "$source.asm" > /dev/null || { echo "KARVEL failed on $source.asm" >&2; exit 1; }
 done
 
+# The peers must build the very same program file, or the times compare nothing.
+"$KARVEL" flat200k.asm flatk.prg > /dev/null
+if have 64tass; then
+    64tass -q -o flat64.prg flat200k.s
+    cmp -s flatk.prg flat64.prg || { echo "KARVEL and 64tass differ on the flat source" >&2; exit 1; }
+fi
+if have acme; then
+    acme -f cbm -o flatacme.prg flat200k.a 2> /dev/null
+    cmp -s flatk.prg flatacme.prg || { echo "KARVEL and ACME differ on the flat source" >&2; exit 1; }
+fi
+echo "flat source: KARVEL's program file equals that of every peer found"
+
 # Each argument is one command line; all are run RUNS times in turn and their
 # medians printed in order, one a line. The outputs of the previous run are removed
 # before each run, outside the timing: replacing a large file costs the file system
