@@ -154,8 +154,8 @@ void IncbinPass2(SourceUnit& unit, const Directive&) {
     if (!block) return;
     unit.NextPC = block->Next();
     const FileNameParts parts = SplitFileName(block->Name);
-    unit.BinaryFiles->Add(UpperAsciiText(parts.Name + parts.Extension), static_cast<std::uint16_t>(block->End - block->Start + 1),
-                          unit.FileSequence);
+    const auto size = static_cast<std::uint16_t>(block->End - block->Start + 1);
+    unit.BinaryFiles->Add(UpperAsciiText(parts.Name + parts.Extension), size, unit.FileSequence);
     ++unit.FileSequence;
 }
 

@@ -1,6 +1,5 @@
 #include "assembler/line_tokens.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -49,10 +48,9 @@ void TrimLeadingBlanks(std::string_view& text) {
 }
 
 std::size_t MakeWorkLine(std::string_view rawLine, char* work) {
-    std::size_t start = 0;
-    while (start < rawLine.size() && IsBlank(rawLine[start])) ++start;
-    const char* const in = rawLine.data() + start;
-    const std::size_t size = rawLine.size() - start;
+    TrimLeadingBlanks(rawLine);
+    const char* const in = rawLine.data();
+    const std::size_t size = rawLine.size();
     // Eight characters at a time up to the first double quote or ";" (most lines have
     // neither), then one by one.
     std::size_t i = 0;
@@ -114,23 +112,18 @@ std::string_view TakeItem(std::string_view& text) {
     return item;
 }
 
-std::size_t RemoveBlanksOutsideQuotes(std::string_view text, char* out) {
+std::size_t RemoveBlanksOutsideQuotes(char* text, std::size_t size) {
     // Up to the first blank or double quote nothing moves; most operands have neither.
     std::size_t kept = 0;
-    while (kept < text.size() && !IsBlankOrQuote(text[kept])) ++kept;
-    if (kept == text.size()) {
-        if (out != text.data()) std::memmove(out, text.data(), kept);
-        return kept;
-    }
-    if (out != text.data()) std::memmove(out, text.data(), kept);
+    while (kept < size && !IsBlankOrQuote(text[kept])) ++kept;
     bool inQuotes = false;
-    for (std::size_t i = kept; i < text.size(); ++i) {
+    for (std::size_t i = kept; i < size; ++i) {
         const char character = text[i];
         if (character == '"') inQuotes = !inQuotes;
         if (!inQuotes && IsBlank(character)) continue;
-        out[kept++] = character;
+        text[kept++] = character;
     }
     return kept;
 }
 
-void RemoveBlanksOutsideQuotes(std::string& text) { text.resize(RemoveBlanksOutsideQuotes(text, text.data())); }
+void RemoveBlanksOutsideQuotes(std::string& text) { text.resize(RemoveBlanksOutsideQuotes(text.data(), text.size())); }

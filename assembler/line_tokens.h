@@ -39,8 +39,6 @@ Token TakeToken(std::string_view& text);
 /// Takes the first comma-separated item and its comma off the text.
 std::string_view TakeItem(std::string_view& text);
 
-// Drops the blanks outside double quotes, writing the result from out onwards;
-// out may be text.data() or any place before it in the same buffer. Returns the
-// length written.
-std::size_t RemoveBlanksOutsideQuotes(std::string_view text, char* out);
+// Drops the blanks outside double quotes where the text stands; returns its new length.
+std::size_t RemoveBlanksOutsideQuotes(char* text, std::size_t size);
 void RemoveBlanksOutsideQuotes(std::string& text);

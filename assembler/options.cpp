@@ -93,8 +93,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
     // Names keep the case they were given in; names derived from the source take the
     // case the source has on disk.
     commandLine.SourceName = CompleteFileName(commandLine.SourceName, ".ASM");
-    const FileNameParts sourceParts = SplitFileName(SpelledAsOnDisk(commandLine.SourceName));
-    if (options.OutputName.empty()) options.OutputName = sourceParts.Directory + sourceParts.Name;
+    const std::string derived = DerivedBaseName(commandLine.SourceName);
+    if (options.OutputName.empty()) options.OutputName = derived;
     if (commandLine.ForceT64) {
         options.OutputName = CompleteFileName(options.OutputName, ".T64");
         commandLine.ForceP00 = false;
@@ -108,10 +108,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
 
     ApplyReportNameRule(options);
     if (!options.WriteSymbolTable && !options.WriteCompilingList && !options.WriteSummary) return true;
-    if (options.ReportName.empty())
-        options.ReportName = CompleteFileName(sourceParts.Directory + sourceParts.Name, ".REP");
-    else
-        options.ReportName = CompleteFileName(options.ReportName, ".REP");
+    options.ReportName = CompleteFileName(options.ReportName.empty() ? derived : options.ReportName, ".REP");
     return true;
 }
 

@@ -133,8 +133,7 @@ void WriteReportHead(SourceUnit& unit) {
     if (!options.WriteSymbolTable && !options.WriteCompilingList && !options.WriteSummary) return;
     if (options.ReportName.empty()) {
         // Named after the source as found on disk, like the program file.
-        const FileNameParts parts = SplitFileName(SpelledAsOnDisk(unit.OpenName));
-        options.ReportName = CompleteFileName(parts.Directory + parts.Name, ".REP");
+        options.ReportName = CompleteFileName(DerivedBaseName(unit.OpenName), ".REP");
     } else {
         options.ReportName = CompleteFileName(options.ReportName, ".REP");
     }

@@ -1,7 +1,6 @@
 #include "assembler/source_unit.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "common/file_names.h"
 
@@ -186,7 +185,7 @@ void SourceUnit::RemoveBlanks() {
     const char* const buffer = workBuffer_.data();
     if (WorkLine.data() < buffer || WorkLine.data() > buffer + workBuffer_.size()) SetWorkLine(WorkLine);
     char* const start = workBuffer_.data() + (WorkLine.data() - workBuffer_.data());
-    WorkLine = std::string_view(start, RemoveBlanksOutsideQuotes(WorkLine, start));
+    WorkLine = std::string_view(start, RemoveBlanksOutsideQuotes(start, WorkLine.size()));
 }
 
 void SourceUnit::SetWorkLine(std::string_view text) {

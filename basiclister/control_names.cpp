@@ -3,6 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "common/ascii_case.h"
+#include "common/hex_text.h"
+
 namespace {
 
 struct NamedCode {
@@ -21,8 +24,6 @@ constexpr std::array<NamedCode, 40> ControlNameTable = {{
     {0x9B, "{gry3}"}, {0x9C, "{pur}"},  {0x9D, "{left}"}, {0x9E, "{yel}"},  {0x9F, "{cyn}"},
 }};
 
-constexpr std::string_view LowerHexDigits = "0123456789abcdef";
-
 }  // namespace
 
 bool HasControlName(std::uint8_t petscii) {
@@ -36,8 +37,5 @@ void AppendControlName(std::uint8_t petscii, std::string& text) {
             return;
         }
     }
-    text += "{$";
-    text += LowerHexDigits[petscii >> 4];
-    text += LowerHexDigits[petscii & 0xF];
-    text += '}';
+    text += "{$" + LowerAsciiText(HexByte(petscii)) + "}";
 }

@@ -71,12 +71,7 @@ bool ParseBasicListerArguments(const std::vector<std::string_view>& arguments,
 
     settings.InputFileName = CompleteFileName(fileNames[0], ".PRG");
     settings.InputIsT64 = HasExtension(settings.InputFileName, ".T64");
-    if (fileNames.size() == 2) {
-        settings.OutputFileName = CompleteFileName(fileNames[1], ".TXT");
-    } else {
-        // Named after the input as found on disk.
-        const FileNameParts input = SplitFileName(SpelledAsOnDisk(settings.InputFileName));
-        settings.OutputFileName = CompleteFileName(input.Directory + input.Name, ".TXT");
-    }
+    settings.OutputFileName =
+        CompleteFileName(fileNames.size() == 2 ? fileNames[1] : DerivedBaseName(settings.InputFileName), ".TXT");
     return true;
 }

@@ -42,6 +42,11 @@ std::string CompleteFileName(std::string_view name, std::string_view extension) 
     return LimitFileName(std::string(name) + added);
 }
 
+std::string DerivedBaseName(std::string_view input) {
+    const FileNameParts parts = SplitFileName(SpelledAsOnDisk(input));
+    return parts.Directory + parts.Name;
+}
+
 std::string DefaultExtension(std::string_view name, std::string_view extension) {
     return UpperAsciiText(CompleteFileName(name, extension));
 }

@@ -24,6 +24,11 @@ FileNameParts SplitFileName(std::string_view name);
 // lower-case one (demo gives demo.prg, DEMO gives DEMO.PRG).
 std::string CompleteFileName(std::string_view name, std::string_view extension);
 
+// The directory part and name part of an input, the name part spelled as the input is
+// on disk: the start of the names derived from it (a source's program file and
+// report, a program's listing).
+std::string DerivedBaseName(std::string_view input);
+
 // CompleteFileName, upper-cased: the form in which the programs show names.
 std::string DefaultExtension(std::string_view name, std::string_view extension);
 

@@ -327,11 +327,6 @@ void ConsoleLine(std::string_view text) {
         FailInputOutput("standard output");
 }
 
-int FinishHostProgram(int exitCode) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) FailInputOutput("standard output");
-    return exitCode;
-}
-
 bool IsHostPathArgument(std::string_view argument) {
     return argument.size() > 1 && argument.front() == '/' && argument.find('/', 1) != std::string_view::npos;
 }

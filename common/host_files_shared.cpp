@@ -3,6 +3,7 @@
 #include "common/host_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "common/utf8_text.h"
@@ -68,4 +69,9 @@ void OutputFile::WriteLine(std::string_view text) {
     AppendUtf8OfCp437(text, convertedLine_);
     convertedLine_ += Utf8LineEnd;
     Write(convertedLine_);
+}
+
+int FinishHostProgram(int exitCode) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) FailInputOutput("standard output");
+    return exitCode;
 }

@@ -391,9 +391,4 @@ void ConsoleLine(std::string_view text) {
         FailInputOutput("standard output");
 }
 
-int FinishHostProgram(int exitCode) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) FailInputOutput("standard output");
-    return exitCode;
-}
-
 bool IsHostPathArgument(std::string_view /*argument*/) { return false; }

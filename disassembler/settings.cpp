@@ -126,13 +126,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, DisassemblerSet
 
     settings.InputFileName = CompleteFileName(names[0], ".PRG");
     settings.InputIsT64 = HasExtension(settings.InputFileName, ".T64");
-    if (names.size() == 2) {
-        settings.OutputFileName = CompleteFileName(names[1], ".DIS");
-    } else {
-        // Named after the input as found on disk.
-        const FileNameParts input = SplitFileName(SpelledAsOnDisk(settings.InputFileName));
-        settings.OutputFileName = CompleteFileName(input.Directory + input.Name, ".DIS");
-    }
+    settings.OutputFileName =
+        CompleteFileName(names.size() == 2 ? names[1] : DerivedBaseName(settings.InputFileName), ".DIS");
     settings.CommentPrefix = settings.AssemblySource ? "; " : "";
     return true;
 }

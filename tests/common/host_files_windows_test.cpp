@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "common/ascii_case.h"
 #include "common/file_names.h"
 #include "support/test_support.h"
 
@@ -57,8 +58,7 @@ TEST(WindowsHostFiles, FullNamesTakeTheCurrentDriveAndFolder) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(scratch.Path());
     const std::string folder = Folder(scratch);
-    std::string upper = folder;
-    for (char& character : upper) character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+    const std::string upper = UpperAsciiText(folder);
     EXPECT_EQ(FullFileName("main", ".ASM"), upper + "MAIN.ASM");
     EXPECT_EQ(FullFileName("sub/../Main.asm", ".ASM"), upper + "MAIN.ASM");
     EXPECT_EQ(FullFileName(folder.substr(0, 2) + "main", ".ASM"), upper + "MAIN.ASM");

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "common/ascii_case.h"
 #include "support/test_support.h"
 
 namespace {
@@ -27,11 +27,6 @@ const std::string Banner = "KARVEL v1.1  - C64 (6510) Assembler";
 // The folder as Wine shows it to the programs: drive Z: is the root of the host.
 std::string WindowsFolder(const ScratchDir& dir) { return test_support::ProgramPathArgument(dir.Path()) + "\\"; }
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
-    return text;
-}
-
 class WindowsPrograms : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,8 +45,8 @@ TEST_F(WindowsPrograms, DriveLetterAndBackslashPaths) {
         std::string Shown;
     };
     const Case cases[] = {
-        {{folder + "SRC\\P", folder + "A"}, "A.PRG", Upper(folder) + "A.PRG"},
-        {{folder.substr(2) + "src\\p", folder.substr(2) + "b"}, "b.prg", Upper(folder.substr(2)) + "B.PRG"},
+        {{folder + "SRC\\P", folder + "A"}, "A.PRG", UpperAsciiText(folder) + "A.PRG"},
+        {{folder.substr(2) + "src\\p", folder.substr(2) + "b"}, "b.prg", UpperAsciiText(folder.substr(2)) + "B.PRG"},
         {{"src\\p", "src\\c"}, "src/c.prg", "SRC\\C.PRG"},
         {{"Z:src/p", "src/d.t64"}, "src/d.t64", "SRC/D.T64"},  // the current folder of drive Z:
     };
