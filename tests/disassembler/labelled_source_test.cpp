@@ -143,6 +143,8 @@ TEST(DormikLabels, EdgesOfTheWalk) {
          {"LC000   LDA LC007", "        RTS", "        .BYTE $01,$02,$03", "LC007   .BYTE $04,$05"}},
         {"zero-page forms stay numbers in a zero-page range", {Bytes("A5 05 B5 06 AD 05 00 60"), 0x0002},
          {"L0002   LDA $05", "L0004   LDA $06,X", "        LDA L0004+1"}},
+        {"an indirect JMP ends the path", {Bytes("6C 14 03 EA EA"), 0xC000},
+         {"LC000   JMP ($0314)", "        .BYTE $EA,$EA"}},
         {"JMP indirect below $0100 and JSR targets", {Bytes("20 06 C0 6C FC 00 60"), 0xC000},
          {"LC000   JSR LC006", "        JMP ($00FC)", "LC006   RTS"}},
         {"absolute below $0100 without a zero-page form", {Bytes("B9 10 00 BE 20 00 4C 30 00"), 0xC000},
@@ -158,8 +160,17 @@ TEST(DormikLabels, EdgesOfTheWalk) {
           "LC004   LDA #$01"}},
         {"a BASIC program without SYS is data; the walk starts behind it",
          {Bytes("07 08 0A 00 99 00 00 00 60"), 0x0801}, {"; 10 PRINT ", "L0809   RTS"}},
+        {"line numbers that do not ascend (10 REM, 10 SYS 2067) make no stub",
+         {Bytes("07 08 0A 00 8F 00 11 08 0A 00 9E 32 30 36 37 00 00 00 60"), 0x0801},
+         {"L0801   .BYTE $07,$08,$0A,$00,$8F,$00,$11,$08"}},
+        {"SYS( before the number", {Bytes("0C 08 0A 00 9E 28 32 30 36 33 00 00 00 EA 60"), 0x0801},
+         {"; 10 SYS (2063", "START   RTS"}},
+        {"SYS with leading zeros", {Bytes("0D 08 0A 00 9E 30 30 32 30 36 33 00 00 00 60"), 0x0801},
+         {"; 10 SYS 002063", "START   RTS"}},
         {"a SYS number outside the range is no entry", {Bytes("0B 08 0A 00 9E 34 30 39 36 00 00 00 60"), 0x0801},
          {"; 10 SYS 4096", "L080D   RTS"}},
+        {"a data line exactly half printable gets its text", {Bytes("60 48 01"), 0xC000},
+         {"        .BYTE $48,$01                           ; H."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
