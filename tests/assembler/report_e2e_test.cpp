@@ -67,10 +67,21 @@ TEST(ReportTest, NamesOfTheReport) {
                          "GLOBAL LABELS:", "          <none>", "", "LOCAL CONSTANTS:", "          <none>", "",
                          "LOCAL LABELS:", "          <none>", "", "SOURCE LABELS (for .IF and .GOTO):",
                          "          <none>"}));
+    // A compiling list asked for with the name gets no summary either.
+    EXPECT_EQ(k.Run({"prog", "/L", "/R=list"}).ExitCode, 0);
+    EXPECT_EQ(k.Report("list.rep"),
+              CrLfLines({Banner, "", "Assembling PROG.ASM", "", "COMPILING LIST:", "---------------", "",
+                         "===== Processing main source: PROG.ASM", std::string(36, ' ') + "1)  X = 1"}));
     k.Source("OPT.ASM", " .OPT R=named\r\n");
-    const auto run = k.Run({"opt"});
+    auto run = k.Run({"opt"});
     EXPECT_NE(run.Output.find("Report generated in NAMED.REP"), std::string::npos);
     EXPECT_NE(k.Report("NAMED.REP").find("SUMMARY:"), std::string::npos);
+    // The name may come from an included file.
+    k.Source("main.asm", " * = $C000\r\n .INCLUDE inc\r\n RTS\r\n");
+    k.Source("inc.asm", " .OPT T,R=other\r\n NOP\r\n");
+    run = k.Run({"main"});
+    EXPECT_NE(run.Output.find("Report generated in OTHER.REP\n"), std::string::npos) << run.Output;
+    EXPECT_NE(k.Report("OTHER.REP").find("Total source compiled: 5 lines in 2 file(s)"), std::string::npos);
 }
 
 TEST(ReportTest, FileListsShowTheWholeNameOfLongFileNames) {
@@ -85,6 +96,17 @@ TEST(ReportTest, FileListsShowTheWholeNameOfLongFileNames) {
                                      "    SCROLLER.ASM  (3 lines)", "Included binary files:",
                                      "    CHARSETDATA.PRG (2 bytes)"})),
               std::string::npos)
+        << report;
+}
+
+TEST(ReportTest, ABinaryNameWithoutLettersIsListedUpperCased) {
+    Karvel k;
+    k.Source("MAIN.ASM", " .INCBIN 1234\r\n");
+    k.Source("1234.prg", test_support::Bytes("00 30 01 02 03"));
+    const auto run = k.Run({"main", "/T"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    const std::string report = k.Report("MAIN.REP");
+    EXPECT_NE(report.find(CrLfLines({"Included binary files:", "    1234.PRG      (3 bytes)"})), std::string::npos)
         << report;
 }
 
