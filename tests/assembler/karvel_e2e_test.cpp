@@ -92,6 +92,24 @@ TEST(KarvelTest, AbsoluteHostPathsAreFileNames) {
     const auto run = k.Run({source, output});
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(ReadFile(k.Dir / "OUT.PRG"), Bytes("00 C0 A9 01 60"));
+    // The report option in lower case stays an option before an absolute path.
+    const auto report = k.Run({source, "/r=" + test_support::ProgramPathArgument(k.Dir / "list")});
+    EXPECT_EQ(report.ExitCode, 0) << report.Output;
+    EXPECT_NE(ReadFile(k.Dir / "list.rep").find("SUMMARY:"), std::string::npos) << report.Output;
+}
+
+TEST(KarvelTest, AReplacedOutputKeepsItsPermissionBits) {
+    if (test_support::ProgramsRunOnWindows) GTEST_SKIP() << "POSIX permission bits do not reach the Windows programs";
+    namespace fs = std::filesystem;
+    Karvel k;
+    k.Source("PROG.ASM", Program);
+    // 0751 holds execute bits, which no new file gets whatever the umask.
+    for (const fs::perms mode : {fs::perms(0600), fs::perms(0751)}) {
+        ASSERT_EQ(k.Run({"prog"}).ExitCode, 0);
+        fs::permissions(k.Dir / "PROG.PRG", mode, fs::perm_options::replace);
+        ASSERT_EQ(k.Run({"prog"}).ExitCode, 0);
+        EXPECT_EQ(fs::status(k.Dir / "PROG.PRG").permissions(), mode) << std::oct << static_cast<unsigned>(mode);
+    }
 }
 
 TEST(KarvelTest, ASourceInAFolderIsTakenFromThatFolder) {

@@ -43,7 +43,7 @@ ProgramRun RunStep(const Step& step, const ScratchDir& dir) {
 
 TEST(NamesAndCase, NewFilesTakeTheCaseGivenOrTheCaseOfTheirInput) {
     const std::string basic = Bytes("01 08 0B 08 0A 00 9E 32 30 36 31 00 00 00");  // 10 SYS2061
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {{{"demo.asm", Source}}, {{"karvel", {"demo"}}}, {"demo.asm", "demo.prg"},
          "Assembling DEMO.ASM\nDEMO.PRG created"},
         {{{"DEMO.ASM", Source}}, {{"karvel", {"DEMO"}}}, {"DEMO.ASM", "DEMO.PRG"}, "DEMO.PRG created"},
@@ -67,6 +67,13 @@ TEST(NamesAndCase, NewFilesTakeTheCaseGivenOrTheCaseOfTheirInput) {
         {{{"Lift.PRG", basic}}, {{"listra", {"lift"}}}, {"Lift.PRG", "Lift.txt"}, "LIFT.TXT created"},
         {{{"LIFT.PRG", basic}}, {{"listra", {"lift"}}}, {"LIFT.PRG", "LIFT.TXT"}, "LIFT.TXT created"},
     };
+    // The exact name wins over one that matches ignoring case. A Windows folder cannot
+    // hold two names that differ in case only.
+    if (!test_support::ProgramsRunOnWindows)
+        cases.push_back({{{"demo.asm", Source}, {"DEMO.ASM", " *=$1000\r\n NOP\r\n"}},
+                         {{"karvel", {"demo.asm"}}},
+                         {"DEMO.ASM", "demo.asm", "demo.prg"},
+                         "DEMO.PRG created from $C000 to $C002"});
     for (const Case& c : cases) {
         ScratchDir dir;
         for (const auto& [name, content] : c.Files) WriteFile(dir / name, content);
