@@ -1,18 +1,30 @@
 # Front door of the kit: `make`, `make test`, `make demo`, `make install`, `make bench`,
 # `make windows`, `make test-windows`, `make dist`.
+#
+# `make` builds the three programs only, so a user needs no GoogleTest; `make build`
+# also builds the tests when GoogleTest was found, and `make test` runs them (and
+# stops with a message naming what is missing when it was not).
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
 WINDOWS_DIR := build-windows
 WINE_E2E_DIR := build-windows-e2e
+# Extra arguments for every native configure step, e.g. CMAKE_FLAGS=-DCMAKE_CXX_COMPILER=clang++.
+CMAKE_FLAGS ?=
+PROGRAMS := karvel dormik listra
 
-.PHONY: all build test test-plain test-sanitize demo install bench clean lint fuzz windows test-windows wine-start dist
+.PHONY: all programs configure build test test-plain test-sanitize demo install bench clean lint fuzz windows test-windows wine-start dist
 
-all: build
+all: programs
 
-build:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+programs: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PROGRAMS)
+
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: test-plain test-sanitize
@@ -21,18 +33,18 @@ test-plain: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 test-sanitize:
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
-demo: build
+demo: programs
 	bash examples/demo.sh
 
-install: build
+install: programs
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-bench: build
+bench: programs
 	bash bench/run.sh
 
 clean:
@@ -51,7 +63,10 @@ windows:
 # test after it; `wineserver -k` at the end stops it.
 export WINEDEBUG := -all
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS_DIR)/wine-prefix LC_ALL=C.UTF-8
+# wineserver needs the prefix folder to exist (a fresh build has none yet), and it is
+# started before wineboot so that the one server of the prefix is the persistent one.
 wine-start:
+	mkdir -p $(CURDIR)/$(WINDOWS_DIR)/wine-prefix
 	$(WINE_ENV) wineserver -p || true  # 2: a server of this prefix runs already
 	$(WINE_ENV) wineboot --init >/dev/null 2>&1
 
@@ -69,9 +84,10 @@ test-windows: windows
 	$(WINE_ENV) wineserver -k; \
 	exit $$status
 
-# Packages of the programs with their documentation: a .tar.gz of the Linux build with
-# the manual pages, a .zip of the Windows build with the README as text.
-dist: build windows
+# Packages of the programs for their users: a .tar.gz of the Linux build with the
+# manual pages, a .zip of the Windows build with the manual as text; both with the
+# examples, LICENSE and the users' README.
+dist: programs windows
 	bash tools/dist.sh $(BUILD_DIR) $(WINDOWS_DIR) dist
 
 lint:
