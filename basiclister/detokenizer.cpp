@@ -17,11 +17,6 @@ constexpr std::uint8_t BlankByte = 0x20;
 // Addresses are kept wider than 16 bits so that no comparison wraps past $FFFF.
 using Address = std::uint32_t;
 
-unsigned WordAt(const MemoryImage& image, Address address) {
-    return image[static_cast<std::uint16_t>(address)] |
-           (image[static_cast<std::uint16_t>(address + 1)] << 8);
-}
-
 // Writes the text of one BASIC line, from its first text byte up to its end byte.
 class LineWriter {
 public:
@@ -92,7 +87,7 @@ void ListBasicProgram(const MemoryImage& image, const BasicListerSettings& setti
     bool notAscending = false;
 
     do {
-        const Address link = WordAt(image, p);
+        const Address link = image.WordAt(p);
         const bool stop = link == 0 || p + 4 > loadEnd;
         if (link != 0) {
             if (link < loadStart || link >= loadEnd) {
@@ -108,7 +103,7 @@ void ListBasicProgram(const MemoryImage& image, const BasicListerSettings& setti
         }
         if (stop) break;
 
-        const unsigned lineNumber = WordAt(image, p + 2);
+        const unsigned lineNumber = image.WordAt(p + 2);
         if (lineNumber <= previousLineNumber && lineNumber != 0) notAscending = true;
         previousLineNumber = lineNumber;
         writer.WriteLine(image, lineNumber, p + 4, link - 1);

@@ -12,10 +12,6 @@ constexpr std::uint8_t QuoteByte = 0x22;
 constexpr std::uint8_t BlankByte = 0x20;
 constexpr unsigned HighestLineNumber = 63999;
 
-unsigned WordAt(const MemoryImage& image, std::uint32_t address) {
-    return image[static_cast<std::uint16_t>(address)] | (image[static_cast<std::uint16_t>(address + 1)] << 8);
-}
-
 // One byte of a listed line as a comment may hold it: control codes (a carriage
 // return or Ctrl-Z would end the assembler's line or file) become full stops.
 char Printable(std::uint8_t byte, bool inQuotes) {
@@ -76,10 +72,10 @@ std::optional<BasicStub> FindBasicStub(const MemoryImage& image, std::uint32_t s
     long previousNumber = -1;
     for (;;) {
         if (at + 1 > end) return std::nullopt;
-        const unsigned link = WordAt(image, at);
+        const unsigned link = image.WordAt(at);
         if (link == 0) break;
         if (at + 4 > end) return std::nullopt;
-        const unsigned lineNumber = WordAt(image, at + 2);
+        const unsigned lineNumber = image.WordAt(at + 2);
         if (static_cast<long>(lineNumber) <= previousNumber || lineNumber > HighestLineNumber) return std::nullopt;
         std::uint32_t zero = at + 4;
         while (zero <= end && image[static_cast<std::uint16_t>(zero)] != 0) ++zero;

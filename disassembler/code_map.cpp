@@ -20,10 +20,6 @@ std::int64_t BranchTarget(const MemoryImage& image, std::uint32_t address) {
     return static_cast<std::int64_t>(address) + 2 + offset;
 }
 
-std::uint32_t OperandWord(const MemoryImage& image, std::uint32_t address) {
-    return image[static_cast<std::uint16_t>(address + 1)] | (image[static_cast<std::uint16_t>(address + 2)] << 8);
-}
-
 }  // namespace
 
 CodeMap::CodeMap(std::uint32_t start, std::uint32_t end)
@@ -81,10 +77,10 @@ void CodeMap::Trace(const MemoryImage& image, const std::vector<std::uint16_t>& 
             if (opcode == RtsOpcode || opcode == RtiOpcode || opcode == BrkOpcode || opcode == JmpIndirectOpcode)
                 break;
             if (opcode == JmpAbsoluteOpcode) {
-                address = OperandWord(image, address);
+                address = image.WordAt(address + 1);
                 continue;
             }
-            if (opcode == JsrOpcode) waiting.push_back(OperandWord(image, address));
+            if (opcode == JsrOpcode) waiting.push_back(image.WordAt(address + 1));
             if (decoded.Mode == Relative) waiting.push_back(static_cast<std::uint32_t>(BranchTarget(image, address)));
             address += static_cast<std::uint32_t>(decoded.Length);
         }
