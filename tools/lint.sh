@@ -57,10 +57,11 @@ if [ -n "$clang" ] && command -v "$mingw" >/dev/null 2>&1; then
         -DCMAKE_BUILD_TYPE=Debug -DKIT_TEST_SET=unit -DCMAKE_CXX_USE_RESPONSE_FILE_FOR_INCLUDES=OFF >/dev/null
     windows_args=(--extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc)
     while read -r folder; do
+        folder=$(realpath "$folder")
         case "$folder" in
             */gcc/*/include-fixed) ;;
             */gcc/*/include) windows_args+=("--extra-arg=-isystem$("$clang" -print-resource-dir)/include") ;;
-            *) windows_args+=("--extra-arg=-isystem$(realpath "$folder")") ;;
+            *) windows_args+=("--extra-arg=-isystem$folder") ;;
         esac
     done < <(echo | "$mingw" -std=c++20 -E -x c++ - -v 2>&1 | sed -n '/<\.\.\.> search starts/,/^End of search/s/^ //p')
     for source in "${windows_sources[@]}"; do
