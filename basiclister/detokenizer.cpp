@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr std::uint8_t QuoteByte = 0x22;
-constexpr std::uint8_t ColonByte = 0x3A;
-constexpr std::uint8_t BlankByte = 0x20;
-
 // Addresses are kept wider than 16 bits so that no comparison wraps past $FFFF.
 using Address = std::uint32_t;
 
@@ -32,23 +28,21 @@ public:
             line_ += ' ';
         }
         bool inQuotes = false;
-        bool previousWasBlank = true;
+        KeywordSpacing spacing(keywordBlank_);
         for (Address p = text; p < endByte; ++p) {
-            std::uint8_t c = image[static_cast<std::uint16_t>(p)];
+            const std::uint8_t c = image[static_cast<std::uint16_t>(p)];
             if (c == QuoteByte) inQuotes = !inQuotes;
             if (inQuotes) {
                 WriteQuoted(c);
             } else if (c == ColonByte && settings_.NewLineAtColons) {
                 EndOutputLine();
-            } else if (c < FirstKeywordToken || c > LastKeywordToken) {
-                line_ += static_cast<char>(c);
+            } else if (IsKeywordToken(c)) {
+                spacing.AppendKeyword(c, line_);
+                continue;
             } else {
-                if (!previousWasBlank) line_ += keywordBlank_;
-                line_ += KeywordOfToken(c);
-                line_ += keywordBlank_;
-                c = BlankByte;
+                line_ += static_cast<char>(c);
             }
-            previousWasBlank = c == BlankByte;
+            spacing.Passed(c);
         }
         EndOutputLine();
     }

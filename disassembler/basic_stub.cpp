@@ -8,8 +8,6 @@
 namespace {
 
 constexpr std::uint8_t SysToken = 0x9E;
-constexpr std::uint8_t QuoteByte = 0x22;
-constexpr std::uint8_t BlankByte = 0x20;
 constexpr unsigned HighestLineNumber = 63999;
 
 // One byte of a listed line as a comment may hold it: control codes (a carriage
@@ -23,19 +21,16 @@ char Printable(std::uint8_t byte, bool inQuotes) {
 std::string ListedText(const MemoryImage& image, unsigned lineNumber, std::uint32_t from, std::uint32_t to) {
     std::string text = std::to_string(lineNumber) + ' ';
     bool inQuotes = false;
-    bool afterBlank = true;
+    KeywordSpacing spacing;
     for (std::uint32_t at = from; at < to; ++at) {
         const std::uint8_t byte = image[static_cast<std::uint16_t>(at)];
         if (byte == QuoteByte) inQuotes = !inQuotes;
-        if (!inQuotes && byte >= FirstKeywordToken && byte <= LastKeywordToken) {
-            if (!afterBlank) text += ' ';
-            text += KeywordOfToken(byte);
-            text += ' ';
-            afterBlank = true;
+        if (!inQuotes && IsKeywordToken(byte)) {
+            spacing.AppendKeyword(byte, text);
             continue;
         }
         text += Printable(byte, inQuotes);
-        afterBlank = byte == BlankByte;
+        spacing.Passed(byte);
     }
     return text;
 }

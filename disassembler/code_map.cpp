@@ -6,13 +6,6 @@ using enum AddressingMode;
 
 namespace {
 
-constexpr std::uint8_t BrkOpcode = 0x00;
-constexpr std::uint8_t JsrOpcode = 0x20;
-constexpr std::uint8_t RtiOpcode = 0x40;
-constexpr std::uint8_t JmpAbsoluteOpcode = 0x4C;
-constexpr std::uint8_t RtsOpcode = 0x60;
-constexpr std::uint8_t JmpIndirectOpcode = 0x6C;
-
 // Addresses are kept wider than 16 bits: a branch whose target lies past $FFFF or
 // before $0000 cannot be written as an address, so it is no instruction here.
 std::int64_t BranchTarget(const MemoryImage& image, std::uint32_t address) {
