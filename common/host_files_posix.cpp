@@ -50,16 +50,10 @@ std::string ResolveComponent(const std::string& directory, const std::string& co
     return found ? best : component;
 }
 
-std::string HostSeparators(std::string_view printedName) {
-    std::string path(printedName);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
 // Resolves every component before the last; returns the directory prefix (ending in
 // '/' unless empty) and the last component as given.
 std::pair<std::string, std::string> ResolveDirectory(std::string_view printedName) {
-    std::string path = HostSeparators(printedName);
+    std::string path = HostPathOf(printedName);
     std::string resolved;
     std::size_t position = 0;
     if (!path.empty() && path.front() == '/') {
@@ -107,6 +101,7 @@ bool HostCanHoldName(const std::string& target) {
 
 }  // namespace
 
+const char host::Separator = '/';
 const std::string_view host::ConsoleLineEnd = "\n";
 
 void host::PrepareProgram() {
@@ -142,8 +137,6 @@ std::string ResolveExistingPath(std::string_view printedName) {
     auto [directory, last] = ResolveDirectory(printedName);
     return directory + ResolveComponent(directory, last);
 }
-
-std::string HostPathOf(std::string_view printedName) { return HostSeparators(printedName); }
 
 std::string SpelledAsOnDisk(std::string_view name) {
     auto [directory, last] = ResolveDirectory(name);

@@ -61,6 +61,12 @@ void FailInputOutput(std::string_view printedName) {
     std::_Exit(ExitInputOutputFailed);
 }
 
+std::string HostPathOf(std::string_view printedName) {
+    std::string path(printedName);
+    std::replace(path.begin(), path.end(), host::Separator == '/' ? '\\' : '/', host::Separator);
+    return path;
+}
+
 std::string FileIdentityOf(std::string_view name) {
     const std::optional<host::FileIdentity> identity = host::IdentityOf(name);
     if (!identity) return {};

@@ -44,12 +44,6 @@ host::FileIdentity IdentityOfInformation(const BY_HANDLE_FILE_INFORMATION& infor
             0};
 }
 
-std::string HostSeparators(std::string_view printedName) {
-    std::string path(printedName);
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
 // Where the last component starts: after the last separator or drive colon.
 std::size_t LastComponentStart(std::string_view path) {
     const std::size_t end = path.find_last_of("\\/:");
@@ -93,6 +87,7 @@ std::string Utf8Prefix(const std::string& text, std::size_t limit) {
 
 }  // namespace
 
+const char host::Separator = '\\';
 const std::string_view host::ConsoleLineEnd = "\r\n";
 
 void host::PrepareProgram() {
@@ -135,9 +130,7 @@ bool host::Replace(const std::string& temporary, const std::string& target) {
 
 void host::RemoveFile(const std::string& path) { DeleteFileW(Wide(path).c_str()); }
 
-std::string ResolveExistingPath(std::string_view printedName) { return HostSeparators(printedName); }
-
-std::string HostPathOf(std::string_view printedName) { return HostSeparators(printedName); }
+std::string ResolveExistingPath(std::string_view printedName) { return HostPathOf(printedName); }
 
 std::string AbsoluteHostPath(std::string_view hostPath) {
     const std::wstring wide = Wide(hostPath);
@@ -154,7 +147,7 @@ std::string SpelledAsOnDisk(std::string_view name) {
     const std::size_t start = LastComponentStart(name);
     const std::string_view last = name.substr(start);
     if (last.empty()) return std::string(name);
-    const std::optional<std::string> onDisk = OnDiskName(HostSeparators(name));
+    const std::optional<std::string> onDisk = OnDiskName(HostPathOf(name));
     if (!onDisk || *onDisk == last) return std::string(name);
     return std::string(name.substr(0, start)) + *onDisk;
 }
@@ -173,7 +166,7 @@ std::string PathAsOpened(std::string_view name) {
         const std::string component(name.substr(start, end - start));
         std::optional<std::string> onDisk;
         if (!component.empty() && component != "." && component != "..")
-            onDisk = OnDiskName(HostSeparators(path + component));
+            onDisk = OnDiskName(HostPathOf(path + component));
         path += onDisk ? *onDisk : component;
         if (end >= name.size()) return path;
         path += name[end];
@@ -182,7 +175,7 @@ std::string PathAsOpened(std::string_view name) {
 }
 
 std::optional<host::FileIdentity> host::IdentityOf(std::string_view name) {
-    HANDLE file = CreateFileW(Wide(HostSeparators(name)).c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(Wide(HostPathOf(name)).c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION information;
@@ -218,7 +211,7 @@ std::size_t host::ReadSomeAt(HostFileHandle file, std::uint64_t offset, char* by
 }
 
 std::optional<host::OpenedOutput> host::CreateOutput(std::string_view printedName) {
-    const std::string path = HostSeparators(printedName);
+    const std::string path = HostPathOf(printedName);
     const std::size_t start = LastComponentStart(path);
     if (start == path.size()) return std::nullopt;
     const std::wstring widePath = Wide(path);

@@ -29,7 +29,9 @@ struct FileIdentity {
 // Shared: whether an input of this run has the identity.
 bool IsInputOfRun(const FileIdentity& identity);
 
-// What the line ends of the console and of the fatal message are.
+// The separator of path components; the other of '/' and '\\' becomes it.
+extern const char Separator;
+// The line end of the console and of the fatal message.
 extern const std::string_view ConsoleLineEnd;
 
 // Lets writes past a file-size limit or into a closed pipe fail as values, and the
