@@ -10,17 +10,8 @@
 
 namespace {
 
-constexpr std::uint8_t QuoteByte = 0x22;
-constexpr std::uint8_t ColonByte = 0x3A;
-constexpr std::uint8_t BlankByte = 0x20;
-
 // Addresses are kept wider than 16 bits so that no comparison wraps past $FFFF.
 using Address = std::uint32_t;
-
-unsigned WordAt(const MemoryImage& image, Address address) {
-    return image[static_cast<std::uint16_t>(address)] |
-           (image[static_cast<std::uint16_t>(address + 1)] << 8);
-}
 
 // Writes the text of one BASIC line, from its first text byte up to its end byte.
 class LineWriter {
@@ -37,23 +28,21 @@ public:
             line_ += ' ';
         }
         bool inQuotes = false;
-        bool previousWasBlank = true;
+        KeywordSpacing spacing(keywordBlank_);
         for (Address p = text; p < endByte; ++p) {
-            std::uint8_t c = image[static_cast<std::uint16_t>(p)];
+            const std::uint8_t c = image[static_cast<std::uint16_t>(p)];
             if (c == QuoteByte) inQuotes = !inQuotes;
             if (inQuotes) {
                 WriteQuoted(c);
             } else if (c == ColonByte && settings_.NewLineAtColons) {
                 EndOutputLine();
-            } else if (c < FirstKeywordToken || c > LastKeywordToken) {
-                line_ += static_cast<char>(c);
+            } else if (IsKeywordToken(c)) {
+                spacing.AppendKeyword(c, line_);
+                continue;
             } else {
-                if (!previousWasBlank) line_ += keywordBlank_;
-                line_ += KeywordOfToken(c);
-                line_ += keywordBlank_;
-                c = BlankByte;
+                line_ += static_cast<char>(c);
             }
-            previousWasBlank = c == BlankByte;
+            spacing.Passed(c);
         }
         EndOutputLine();
     }
@@ -92,7 +81,7 @@ void ListBasicProgram(const MemoryImage& image, const BasicListerSettings& setti
     bool notAscending = false;
 
     do {
-        const Address link = WordAt(image, p);
+        const Address link = image.WordAt(p);
         const bool stop = link == 0 || p + 4 > loadEnd;
         if (link != 0) {
             if (link < loadStart || link >= loadEnd) {
@@ -108,7 +97,7 @@ void ListBasicProgram(const MemoryImage& image, const BasicListerSettings& setti
         }
         if (stop) break;
 
-        const unsigned lineNumber = WordAt(image, p + 2);
+        const unsigned lineNumber = image.WordAt(p + 2);
         if (lineNumber <= previousLineNumber && lineNumber != 0) notAscending = true;
         previousLineNumber = lineNumber;
         writer.WriteLine(image, lineNumber, p + 4, link - 1);

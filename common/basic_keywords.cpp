@@ -34,3 +34,10 @@ const KeywordArray BasicKeywordTable = BuildKeywordTable();
 std::string_view KeywordOfToken(std::uint8_t token) {
     return BasicKeywordTable[token - FirstKeywordToken];
 }
+
+void KeywordSpacing::AppendKeyword(std::uint8_t token, std::string& text) {
+    if (!afterBlank_) text += blank_;
+    text += KeywordOfToken(token);
+    text += blank_;
+    afterBlank_ = true;
+}

@@ -4,6 +4,13 @@
 #include <array>
 #include <cstdint>
 
+// Bytes that are the same in PETSCII and code page 437 and that the programs look
+// for in BASIC text: a quote opens and closes a string (no tokens inside it), a
+// colon ends a statement.
+inline constexpr std::uint8_t QuoteByte = 0x22;
+inline constexpr std::uint8_t BlankByte = 0x20;
+inline constexpr std::uint8_t ColonByte = 0x3A;
+
 using CharTable = std::array<std::uint8_t, 256>;
 
 // An entry of 0x2E means "no mapping": the byte passes through, or becomes a full

@@ -1,7 +1,9 @@
 #pragma once
 // The host layer: files, names, console and the fatal I/O path, as the programs
-// expect them from an MS-DOS style system, mapped onto the host. The build picks
-// one implementation: host_files_posix.cpp or host_files_windows.cpp.
+// expect them from an MS-DOS style system, mapped onto the host. What is the same on
+// every host is in host_files_shared.cpp, built on the few functions of
+// host_primitives.h that the build takes from host_files_posix.cpp or
+// host_files_windows.cpp.
 //
 // Names reach this layer as the programs print them (upper case, '\' or '/' as
 // separators), in UTF-8 beyond ASCII. Opening resolves each path component exactly,
@@ -14,6 +16,17 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The host's reference to an open file: a descriptor on POSIX, a handle (HANDLE)
+// on Windows, where the file functions take handles and no C runtime descriptor
+// needs to stand between.
+#ifdef _WIN32
+using HostFileHandle = void*;
+inline constexpr HostFileHandle NoHostFile = nullptr;
+#else
+using HostFileHandle = int;
+inline constexpr HostFileHandle NoHostFile = -1;
+#endif
 
 // Exit code of a read, seek, write or close that failed after a file was opened.
 inline constexpr int ExitInputOutputFailed = 74;
@@ -65,7 +78,7 @@ public:
     void Close();
 
 private:
-    int descriptor_ = -1;
+    HostFileHandle file_ = NoHostFile;
     std::uint64_t size_ = 0;
     std::string name_;
 };
@@ -116,7 +129,7 @@ public:
     // False when the file cannot be created: its directory is missing or not
     // writable, the name is a directory, or it is an input of this run.
     bool Create(std::string_view printedName);
-    bool IsOpen() const { return descriptor_ >= 0; }
+    bool IsOpen() const { return file_ != NoHostFile; }
     void Write(std::string_view bytes);
     void Write(const void* bytes, std::size_t count);
     // The text followed by CR LF; in UTF-8 mode the text converted from code page
@@ -131,11 +144,11 @@ public:
 private:
     void Flush();
 
-    int descriptor_ = -1;
-    bool direct_ = false;  // the target is a device or FIFO: written in place
+    HostFileHandle file_ = NoHostFile;
     bool utf8Lines_ = false;
     std::string name_;
     std::string targetPath_;
+    // Empty when the target is a device or FIFO, which is written in place.
     std::string temporaryPath_;
     std::string buffer_;
     std::string convertedLine_;  // kept, so that converting a line allocates rarely

@@ -1,5 +1,6 @@
-// The host layer on a POSIX host.
-#include "common/host_files.h"
+// The host layer on a POSIX host: descriptors, and names resolved component by
+// component ignoring ASCII case where the exact name does not exist.
+#include "common/host_primitives.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,8 +11,6 @@
 #include <climits>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "common/ascii_case.h"
@@ -19,43 +18,8 @@
 
 namespace {
 
-// Identity of every file this run has read, so that no output replaces one.
-// The change time tells a file from a later one that reuses the inode of a
-// deleted input.
-struct FileIdentity {
-    dev_t Device;
-    ino_t Inode;
-    timespec Changed;
-
-    bool Is(const struct stat& status) const {
-        return Device == status.st_dev && Inode == status.st_ino &&
-               Changed.tv_sec == status.st_ctim.tv_sec && Changed.tv_nsec == status.st_ctim.tv_nsec;
-    }
-};
-std::vector<FileIdentity>& InputsOfRun() {
-    static std::vector<FileIdentity> inputs;
-    return inputs;
-}
-
-bool IsInputOfRun(const struct stat& status) {
-    return std::any_of(InputsOfRun().begin(), InputsOfRun().end(),
-                       [&](const FileIdentity& input) { return input.Is(status); });
-}
-
-void RememberInput(const struct stat& status) {
-    if (IsInputOfRun(status)) return;
-    InputsOfRun().push_back({status.st_dev, status.st_ino, status.st_ctim});
-}
-
-// Temporary files of outputs not yet committed, removed on the fatal path.
-std::vector<std::string>& PendingTemporaries() {
-    static std::vector<std::string> pending;
-    return pending;
-}
-
-void ForgetTemporary(const std::string& path) {
-    auto& pending = PendingTemporaries();
-    pending.erase(std::remove(pending.begin(), pending.end(), path), pending.end());
+host::FileIdentity IdentityOfStatus(const struct stat& status) {
+    return {status.st_dev, status.st_ino, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
 }
 
 bool Exists(const std::string& path) {
@@ -86,16 +50,10 @@ std::string ResolveComponent(const std::string& directory, const std::string& co
     return found ? best : component;
 }
 
-std::string HostSeparators(std::string_view printedName) {
-    std::string path(printedName);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
 // Resolves every component before the last; returns the directory prefix (ending in
 // '/' unless empty) and the last component as given.
 std::pair<std::string, std::string> ResolveDirectory(std::string_view printedName) {
-    std::string path = HostSeparators(printedName);
+    std::string path = HostPathOf(printedName);
     std::string resolved;
     std::size_t position = 0;
     if (!path.empty() && path.front() == '/') {
@@ -141,9 +99,22 @@ bool HostCanHoldName(const std::string& target) {
     return nameLimit < 0 || target.size() - directory.size() <= static_cast<std::size_t>(nameLimit);
 }
 
-bool WriteAll(int descriptor, const char* bytes, std::size_t count) {
+}  // namespace
+
+const char host::Separator = '/';
+const std::string_view host::ConsoleLineEnd = "\n";
+
+void host::PrepareProgram() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+HostFileHandle host::StandardOutput() { return STDOUT_FILENO; }
+HostFileHandle host::StandardError() { return STDERR_FILENO; }
+
+bool host::WriteAll(HostFileHandle file, const char* bytes, std::size_t count) {
     while (count > 0) {
-        ssize_t written = write(descriptor, bytes, count);
+        ssize_t written = write(file, bytes, count);
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -154,33 +125,18 @@ bool WriteAll(int descriptor, const char* bytes, std::size_t count) {
     return true;
 }
 
-constexpr std::size_t OutputBufferSize = 1 << 16;
+bool host::Close(HostFileHandle file) { return close(file) == 0; }
 
-}  // namespace
-
-void StartHostProgram() {
-    InputsOfRun().clear();
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGPIPE, SIG_IGN);
+bool host::Replace(const std::string& temporary, const std::string& target) {
+    return rename(temporary.c_str(), target.c_str()) == 0;
 }
 
-void FailInputOutput(std::string_view printedName) {
-    for (const auto& path : PendingTemporaries()) unlink(path.c_str());
-    PendingTemporaries().clear();
-    // Names are shown upper-cased, whatever case they are created in.
-    std::string message = "Error:  Input or output failed on " + UpperAsciiText(std::string(printedName)) + "\n";
-    std::fflush(stdout);
-    if (!WriteAll(STDOUT_FILENO, message.data(), message.size()))
-        WriteAll(STDERR_FILENO, message.data(), message.size());
-    std::_Exit(ExitInputOutputFailed);
-}
+void host::RemoveFile(const std::string& path) { unlink(path.c_str()); }
 
 std::string ResolveExistingPath(std::string_view printedName) {
     auto [directory, last] = ResolveDirectory(printedName);
     return directory + ResolveComponent(directory, last);
 }
-
-std::string HostPathOf(std::string_view printedName) { return HostSeparators(printedName); }
 
 std::string SpelledAsOnDisk(std::string_view name) {
     auto [directory, last] = ResolveDirectory(name);
@@ -191,80 +147,54 @@ std::string SpelledAsOnDisk(std::string_view name) {
 
 std::string PathAsOpened(std::string_view name) { return ResolveExistingPath(name); }
 
-std::string FileIdentityOf(std::string_view name) {
+std::optional<host::FileIdentity> host::IdentityOf(std::string_view name) {
     struct stat status;
-    if (stat(ResolveExistingPath(name).c_str(), &status) != 0) return {};
-    return std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino);
+    if (stat(ResolveExistingPath(name).c_str(), &status) != 0) return std::nullopt;
+    return IdentityOfStatus(status);
 }
 
-InputFile::~InputFile() {
-    if (descriptor_ >= 0) close(descriptor_);
-}
-
-bool InputFile::Open(std::string_view printedName) {
-    Close();
-    name_ = std::string(printedName);
+std::optional<host::OpenedInput> host::OpenInput(std::string_view printedName) {
     std::string path = ResolveExistingPath(printedName);
     // Inputs are read by size and position, which only a regular file has: a
     // directory, FIFO or device cannot be opened as an input. O_NONBLOCK keeps the
     // open of a FIFO without a writer from waiting forever; it changes nothing for
     // a regular file.
     int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return false;
+    if (descriptor < 0) return std::nullopt;
     struct stat status;
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
-        return false;
+        return std::nullopt;
     }
-    RememberInput(status);
-    descriptor_ = descriptor;
-    size_ = static_cast<std::uint64_t>(status.st_size);
-    return true;
+    return OpenedInput{descriptor, static_cast<std::uint64_t>(status.st_size), IdentityOfStatus(status)};
 }
 
-void InputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) {
-    auto* bytes = static_cast<char*>(buffer);
-    while (count > 0) {
-        ssize_t got = pread(descriptor_, bytes, count, static_cast<off_t>(offset));
+std::size_t host::ReadSomeAt(HostFileHandle file, std::uint64_t offset, char* bytes, std::size_t count) {
+    for (;;) {
+        ssize_t got = pread(file, bytes, count, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) FailInputOutput(name_);
-        bytes += got;
-        offset += static_cast<std::uint64_t>(got);
-        count -= static_cast<std::size_t>(got);
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
     }
 }
 
-void InputFile::Close() {
-    if (descriptor_ < 0) return;
-    int descriptor = std::exchange(descriptor_, -1);
-    if (close(descriptor) != 0) FailInputOutput(name_);
-}
-
-OutputFile::~OutputFile() { Discard(); }
-
-bool OutputFile::Create(std::string_view printedName) {
-    Discard();
-    name_ = std::string(printedName);
+std::optional<host::OpenedOutput> host::CreateOutput(std::string_view printedName) {
     auto [directory, last] = ResolveDirectory(printedName);
-    if (last.empty()) return false;
+    if (last.empty()) return std::nullopt;
     std::string target = FollowLinks(directory + ResolveComponent(directory, last));
 
     mode_t mode = 0666;
     struct stat status;
     if (stat(target.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode) || IsInputOfRun(status)) return false;
+        if (S_ISDIR(status.st_mode) || IsInputOfRun(IdentityOfStatus(status))) return std::nullopt;
         if (!S_ISREG(status.st_mode)) {
             // Devices and FIFOs are written in place, never renamed over.
             int descriptor = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-            if (descriptor < 0) return false;
-            descriptor_ = descriptor;
-            direct_ = true;
-            targetPath_ = target;
-            return true;
+            if (descriptor < 0) return std::nullopt;
+            return OpenedOutput{descriptor, target, {}};
         }
         mode = status.st_mode & 07777;
     } else {
-        if (!HostCanHoldName(target)) return false;
+        if (!HostCanHoldName(target)) return std::nullopt;
         mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;
@@ -274,57 +204,9 @@ bool OutputFile::Create(std::string_view printedName) {
     std::string base = target.substr(DirectoryOf(target).size());
     pattern += base.substr(0, 64) + ".XXXXXX";
     int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
-    if (descriptor < 0) return false;
-    PendingTemporaries().push_back(pattern);
+    if (descriptor < 0) return std::nullopt;
     fchmod(descriptor, mode);
-    descriptor_ = descriptor;
-    direct_ = false;
-    targetPath_ = target;
-    temporaryPath_ = pattern;
-    buffer_.reserve(OutputBufferSize);
-    return true;
-}
-
-void OutputFile::Write(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > OutputBufferSize) Flush();
-    if (bytes.size() >= OutputBufferSize) {
-        if (!WriteAll(descriptor_, bytes.data(), bytes.size())) FailInputOutput(name_);
-        return;
-    }
-    buffer_.append(bytes);
-}
-
-void OutputFile::Flush() {
-    if (buffer_.empty()) return;
-    if (!WriteAll(descriptor_, buffer_.data(), buffer_.size())) FailInputOutput(name_);
-    buffer_.clear();
-}
-
-void OutputFile::Commit() {
-    if (descriptor_ < 0) return;
-    Flush();
-    int descriptor = std::exchange(descriptor_, -1);
-    if (close(descriptor) != 0) FailInputOutput(name_);
-    if (!direct_) {
-        if (rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) FailInputOutput(name_);
-        ForgetTemporary(temporaryPath_);
-        temporaryPath_.clear();
-    }
-}
-
-void OutputFile::Discard() {
-    if (descriptor_ >= 0) close(std::exchange(descriptor_, -1));
-    if (!temporaryPath_.empty()) {
-        unlink(temporaryPath_.c_str());
-        ForgetTemporary(temporaryPath_);
-        temporaryPath_.clear();
-    }
-    buffer_.clear();
-}
-
-void ConsoleLine(std::string_view text) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fputc('\n', stdout) == EOF)
-        FailInputOutput("standard output");
+    return OpenedOutput{descriptor, target, pattern};
 }
 
 bool IsHostPathArgument(std::string_view argument) {

@@ -1,12 +1,108 @@
-// The parts of the host layer that are the same on every host: whole files, text
-// lines read and the line forms of output files.
+// The parts of the host layer that are the same on every host: the run's inputs,
+// the input and output files over the host's primitives, the temporaries and the
+// fatal path, whole files, text lines read and the line forms of output files.
 #include "common/host_files.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
+#include "common/ascii_case.h"
+#include "common/host_primitives.h"
 #include "common/utf8_text.h"
+
+namespace {
+
+// Identity of every file this run has read, so that no output replaces one.
+std::vector<host::FileIdentity>& InputsOfRun() {
+    static std::vector<host::FileIdentity> inputs;
+    return inputs;
+}
+
+void RememberInput(const host::FileIdentity& identity) {
+    if (!host::IsInputOfRun(identity)) InputsOfRun().push_back(identity);
+}
+
+// Temporary files of outputs not yet committed, removed on the fatal path.
+std::vector<std::string>& PendingTemporaries() {
+    static std::vector<std::string> pending;
+    return pending;
+}
+
+void ForgetTemporary(const std::string& path) {
+    auto& pending = PendingTemporaries();
+    pending.erase(std::remove(pending.begin(), pending.end(), path), pending.end());
+}
+
+constexpr std::size_t OutputBufferSize = 1 << 16;
+
+}  // namespace
+
+bool host::IsInputOfRun(const FileIdentity& identity) {
+    return std::find(InputsOfRun().begin(), InputsOfRun().end(), identity) != InputsOfRun().end();
+}
+
+void StartHostProgram() {
+    InputsOfRun().clear();
+    host::PrepareProgram();
+}
+
+void FailInputOutput(std::string_view printedName) {
+    for (const auto& path : PendingTemporaries()) host::RemoveFile(path);
+    PendingTemporaries().clear();
+    // Names are shown upper-cased, whatever case they are created in.
+    std::string message = "Error:  Input or output failed on " + UpperAsciiText(std::string(printedName));
+    message += host::ConsoleLineEnd;
+    std::fflush(stdout);
+    if (!host::WriteAll(host::StandardOutput(), message.data(), message.size()))
+        host::WriteAll(host::StandardError(), message.data(), message.size());
+    std::_Exit(ExitInputOutputFailed);
+}
+
+std::string HostPathOf(std::string_view printedName) {
+    std::string path(printedName);
+    std::replace(path.begin(), path.end(), host::Separator == '/' ? '\\' : '/', host::Separator);
+    return path;
+}
+
+std::string FileIdentityOf(std::string_view name) {
+    const std::optional<host::FileIdentity> identity = host::IdentityOf(name);
+    if (!identity) return {};
+    return std::to_string(identity->Volume) + ':' + std::to_string(identity->Index);
+}
+
+InputFile::~InputFile() {
+    if (file_ != NoHostFile) host::Close(file_);
+}
+
+bool InputFile::Open(std::string_view printedName) {
+    Close();
+    name_ = std::string(printedName);
+    const std::optional<host::OpenedInput> opened = host::OpenInput(printedName);
+    if (!opened) return false;
+    RememberInput(opened->Identity);
+    file_ = opened->File;
+    size_ = opened->Size;
+    return true;
+}
+
+void InputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) {
+    auto* bytes = static_cast<char*>(buffer);
+    while (count > 0) {
+        const std::size_t got = host::ReadSomeAt(file_, offset, bytes, count);
+        if (got == 0) FailInputOutput(name_);
+        bytes += got;
+        offset += got;
+        count -= got;
+    }
+}
+
+void InputFile::Close() {
+    if (file_ == NoHostFile) return;
+    if (!host::Close(std::exchange(file_, NoHostFile))) FailInputOutput(name_);
+}
 
 bool ReadWholeFile(std::string_view printedName, std::string& contents) {
     InputFile file;
@@ -53,6 +149,59 @@ std::vector<std::string_view> SplitTextLines(std::string_view text) {
     return lines;
 }
 
+OutputFile::~OutputFile() { Discard(); }
+
+bool OutputFile::Create(std::string_view printedName) {
+    Discard();
+    name_ = std::string(printedName);
+    std::optional<host::OpenedOutput> opened = host::CreateOutput(printedName);
+    if (!opened) return false;
+    file_ = opened->File;
+    targetPath_ = std::move(opened->Target);
+    temporaryPath_ = std::move(opened->Temporary);
+    if (!temporaryPath_.empty()) {
+        PendingTemporaries().push_back(temporaryPath_);
+        buffer_.reserve(OutputBufferSize);
+    }
+    return true;
+}
+
+void OutputFile::Write(std::string_view bytes) {
+    if (buffer_.size() + bytes.size() > OutputBufferSize) Flush();
+    if (bytes.size() >= OutputBufferSize) {
+        if (!host::WriteAll(file_, bytes.data(), bytes.size())) FailInputOutput(name_);
+        return;
+    }
+    buffer_.append(bytes);
+}
+
+void OutputFile::Flush() {
+    if (buffer_.empty()) return;
+    if (!host::WriteAll(file_, buffer_.data(), buffer_.size())) FailInputOutput(name_);
+    buffer_.clear();
+}
+
+void OutputFile::Commit() {
+    if (!IsOpen()) return;
+    Flush();
+    if (!host::Close(std::exchange(file_, NoHostFile))) FailInputOutput(name_);
+    if (!temporaryPath_.empty()) {
+        if (!host::Replace(temporaryPath_, targetPath_)) FailInputOutput(name_);
+        ForgetTemporary(temporaryPath_);
+        temporaryPath_.clear();
+    }
+}
+
+void OutputFile::Discard() {
+    if (IsOpen()) host::Close(std::exchange(file_, NoHostFile));
+    if (!temporaryPath_.empty()) {
+        host::RemoveFile(temporaryPath_);
+        ForgetTemporary(temporaryPath_);
+        temporaryPath_.clear();
+    }
+    buffer_.clear();
+}
+
 void OutputFile::Write(const void* bytes, std::size_t count) {
     Write(std::string_view(static_cast<const char*>(bytes), count));
 }
@@ -69,6 +218,13 @@ void OutputFile::WriteLine(std::string_view text) {
     AppendUtf8OfCp437(text, convertedLine_);
     convertedLine_ += Utf8LineEnd;
     Write(convertedLine_);
+}
+
+void ConsoleLine(std::string_view text) {
+    const std::string_view end = host::ConsoleLineEnd;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fwrite(end.data(), 1, end.size(), stdout) != end.size())
+        FailInputOutput("standard output");
 }
 
 int FinishHostProgram(int exitCode) {

@@ -1,8 +1,8 @@
 // The host layer on Windows. Names stay UTF-8 inside the programs and become UTF-16
 // for the wide file functions; the file system finds names whatever their case, so
-// no component needs resolving. Files are opened as handles and kept as C runtime
-// descriptors (_open_osfhandle), which the shared class layout holds.
-#include "common/host_files.h"
+// no component needs resolving. Files are kept as the handles the file functions
+// return.
+#include "common/host_primitives.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -12,12 +12,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
-#include <utility>
 
-#include "common/ascii_case.h"
-#include "common/file_names.h"
 
 namespace {
 
@@ -39,53 +35,13 @@ std::string Utf8(std::wstring_view wide) {
     return text;
 }
 
-// Identity of every file this run has read, so that no output replaces one: the
-// volume and the file's index on it. The creation time tells a file from a later
-// one that reuses the index of a deleted input.
-struct FileIdentity {
-    DWORD Volume;
-    DWORD IndexHigh;
-    DWORD IndexLow;
-    FILETIME Created;
-
-    bool Is(const BY_HANDLE_FILE_INFORMATION& information) const {
-        return Volume == information.dwVolumeSerialNumber && IndexHigh == information.nFileIndexHigh &&
-               IndexLow == information.nFileIndexLow &&
-               Created.dwLowDateTime == information.ftCreationTime.dwLowDateTime &&
-               Created.dwHighDateTime == information.ftCreationTime.dwHighDateTime;
-    }
-};
-std::vector<FileIdentity>& InputsOfRun() {
-    static std::vector<FileIdentity> inputs;
-    return inputs;
-}
-
-bool IsInputOfRun(const BY_HANDLE_FILE_INFORMATION& information) {
-    return std::any_of(InputsOfRun().begin(), InputsOfRun().end(),
-                       [&](const FileIdentity& input) { return input.Is(information); });
-}
-
-void RememberInput(const BY_HANDLE_FILE_INFORMATION& information) {
-    if (IsInputOfRun(information)) return;
-    InputsOfRun().push_back({information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                             information.nFileIndexLow, information.ftCreationTime});
-}
-
-// Temporary files of outputs not yet committed, removed on the fatal path.
-std::vector<std::string>& PendingTemporaries() {
-    static std::vector<std::string> pending;
-    return pending;
-}
-
-void ForgetTemporary(const std::string& path) {
-    auto& pending = PendingTemporaries();
-    pending.erase(std::remove(pending.begin(), pending.end(), path), pending.end());
-}
-
-std::string HostSeparators(std::string_view printedName) {
-    std::string path(printedName);
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
+// The volume and the file's index on it, and the creation time.
+host::FileIdentity IdentityOfInformation(const BY_HANDLE_FILE_INFORMATION& information) {
+    const auto wide = [](DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; };
+    return {information.dwVolumeSerialNumber, wide(information.nFileIndexHigh, information.nFileIndexLow),
+            static_cast<std::int64_t>(
+                wide(information.ftCreationTime.dwHighDateTime, information.ftCreationTime.dwLowDateTime)),
+            0};
 }
 
 // Where the last component starts: after the last separator or drive colon.
@@ -109,25 +65,8 @@ constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 constexpr std::size_t LongestPath = MAX_PATH - 1;
 constexpr std::size_t LongestComponent = 255;
 
-// A C runtime descriptor over the handle; the descriptor owns the handle from then on.
-int DescriptorOf(HANDLE handle, int flags) {
-    const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), flags | _O_BINARY);
-    if (descriptor < 0) CloseHandle(handle);
-    return descriptor;
-}
-
-HANDLE HandleOf(int descriptor) { return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)); }
-
-bool WriteAllTo(HANDLE handle, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1U << 30));
-        DWORD written = 0;
-        if (!WriteFile(handle, bytes, chunk, &written, nullptr) || written == 0) return false;
-        bytes += written;
-        count -= written;
-    }
-    return true;
-}
+// The most that one ReadFile or WriteFile is asked for: their counts are 32 bits.
+constexpr std::size_t LargestTransfer = std::size_t{1} << 30;
 
 // The temporary file's name is shortened, so only the target's own name tells
 // whether the final move can succeed.
@@ -146,12 +85,12 @@ std::string Utf8Prefix(const std::string& text, std::size_t limit) {
     return text.substr(0, limit);
 }
 
-constexpr std::size_t OutputBufferSize = 1 << 16;
-
 }  // namespace
 
-void StartHostProgram() {
-    InputsOfRun().clear();
+const char host::Separator = '\\';
+const std::string_view host::ConsoleLineEnd = "\r\n";
+
+void host::PrepareProgram() {
     // Bytes go to the console as written: no LF becomes CR LF behind the program's back.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
@@ -169,19 +108,29 @@ std::vector<std::string> HostArguments(int argc, char** argv) {
     return arguments;
 }
 
-void FailInputOutput(std::string_view printedName) {
-    for (const auto& path : PendingTemporaries()) DeleteFileW(Wide(path).c_str());
-    PendingTemporaries().clear();
-    std::string message = "Error:  Input or output failed on " + UpperAsciiText(std::string(printedName)) + "\r\n";
-    std::fflush(stdout);
-    if (!WriteAllTo(GetStdHandle(STD_OUTPUT_HANDLE), message.data(), message.size()))
-        WriteAllTo(GetStdHandle(STD_ERROR_HANDLE), message.data(), message.size());
-    std::_Exit(ExitInputOutputFailed);
+HostFileHandle host::StandardOutput() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+HostFileHandle host::StandardError() { return GetStdHandle(STD_ERROR_HANDLE); }
+
+bool host::WriteAll(HostFileHandle file, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min(count, LargestTransfer));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes, chunk, &written, nullptr) || written == 0) return false;
+        bytes += written;
+        count -= written;
+    }
+    return true;
 }
 
-std::string ResolveExistingPath(std::string_view printedName) { return HostSeparators(printedName); }
+bool host::Close(HostFileHandle file) { return CloseHandle(file) != 0; }
 
-std::string HostPathOf(std::string_view printedName) { return HostSeparators(printedName); }
+bool host::Replace(const std::string& temporary, const std::string& target) {
+    return MoveFileExW(Wide(temporary).c_str(), Wide(target).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+void host::RemoveFile(const std::string& path) { DeleteFileW(Wide(path).c_str()); }
+
+std::string ResolveExistingPath(std::string_view printedName) { return HostPathOf(printedName); }
 
 std::string AbsoluteHostPath(std::string_view hostPath) {
     const std::wstring wide = Wide(hostPath);
@@ -198,7 +147,7 @@ std::string SpelledAsOnDisk(std::string_view name) {
     const std::size_t start = LastComponentStart(name);
     const std::string_view last = name.substr(start);
     if (last.empty()) return std::string(name);
-    const std::optional<std::string> onDisk = OnDiskName(HostSeparators(name));
+    const std::optional<std::string> onDisk = OnDiskName(HostPathOf(name));
     if (!onDisk || *onDisk == last) return std::string(name);
     return std::string(name.substr(0, start)) + *onDisk;
 }
@@ -217,7 +166,7 @@ std::string PathAsOpened(std::string_view name) {
         const std::string component(name.substr(start, end - start));
         std::optional<std::string> onDisk;
         if (!component.empty() && component != "." && component != "..")
-            onDisk = OnDiskName(HostSeparators(path + component));
+            onDisk = OnDiskName(HostPathOf(path + component));
         path += onDisk ? *onDisk : component;
         if (end >= name.size()) return path;
         path += name[end];
@@ -225,73 +174,46 @@ std::string PathAsOpened(std::string_view name) {
     }
 }
 
-std::string FileIdentityOf(std::string_view name) {
-    HANDLE file = CreateFileW(Wide(HostSeparators(name)).c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
+std::optional<host::FileIdentity> host::IdentityOf(std::string_view name) {
+    HANDLE file = CreateFileW(Wide(HostPathOf(name)).c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION information;
     const bool known = GetFileInformationByHandle(file, &information) != 0;
     CloseHandle(file);
-    if (!known) return {};
-    const std::uint64_t index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
-    return std::to_string(information.dwVolumeSerialNumber) + ':' + std::to_string(index);
+    if (!known) return std::nullopt;
+    return IdentityOfInformation(information);
 }
 
-InputFile::~InputFile() {
-    if (descriptor_ >= 0) _close(descriptor_);
-}
-
-bool InputFile::Open(std::string_view printedName) {
-    Close();
-    name_ = std::string(printedName);
+std::optional<host::OpenedInput> host::OpenInput(std::string_view printedName) {
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open; a device or pipe
     // opens but is not a file on a disk.
     HANDLE handle = CreateFileW(Wide(ResolveExistingPath(printedName)).c_str(), GENERIC_READ, ShareAll, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION information;
     if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &information) ||
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         CloseHandle(handle);
-        return false;
+        return std::nullopt;
     }
-    const int descriptor = DescriptorOf(handle, _O_RDONLY);
-    if (descriptor < 0) return false;
-    RememberInput(information);
-    descriptor_ = descriptor;
-    size_ = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
-    return true;
+    const std::uint64_t size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    return OpenedInput{handle, size, IdentityOfInformation(information)};
 }
 
-void InputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) {
-    auto* bytes = static_cast<char*>(buffer);
-    while (count > 0) {
-        OVERLAPPED position{};
-        position.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
-        position.OffsetHigh = static_cast<DWORD>(offset >> 32);
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1U << 30));
-        DWORD got = 0;
-        if (!ReadFile(HandleOf(descriptor_), bytes, chunk, &got, &position) || got == 0) FailInputOutput(name_);
-        bytes += got;
-        offset += got;
-        count -= got;
-    }
+std::size_t host::ReadSomeAt(HostFileHandle file, std::uint64_t offset, char* bytes, std::size_t count) {
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
+    position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (!ReadFile(file, bytes, static_cast<DWORD>(std::min(count, LargestTransfer)), &got, &position)) return 0;
+    return got;
 }
 
-void InputFile::Close() {
-    if (descriptor_ < 0) return;
-    const int descriptor = std::exchange(descriptor_, -1);
-    if (_close(descriptor) != 0) FailInputOutput(name_);
-}
-
-OutputFile::~OutputFile() { Discard(); }
-
-bool OutputFile::Create(std::string_view printedName) {
-    Discard();
-    name_ = std::string(printedName);
-    const std::string path = HostSeparators(printedName);
+std::optional<host::OpenedOutput> host::CreateOutput(std::string_view printedName) {
+    const std::string path = HostPathOf(printedName);
     const std::size_t start = LastComponentStart(path);
-    if (start == path.size()) return false;
+    if (start == path.size()) return std::nullopt;
     const std::wstring widePath = Wide(path);
     std::string target = path;
 
@@ -302,24 +224,20 @@ bool OutputFile::Create(std::string_view printedName) {
             // Devices (NUL, CON) and pipes are written in place, never moved over.
             CloseHandle(probe);
             HANDLE device = CreateFileW(widePath.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
-            if (device == INVALID_HANDLE_VALUE) return false;
-            const int descriptor = DescriptorOf(device, _O_WRONLY);
-            if (descriptor < 0) return false;
-            descriptor_ = descriptor;
-            direct_ = true;
-            targetPath_ = target;
-            return true;
+            if (device == INVALID_HANDLE_VALUE) return std::nullopt;
+            return OpenedOutput{device, target, {}};
         }
         BY_HANDLE_FILE_INFORMATION information;
         const bool known = GetFileInformationByHandle(probe, &information) != 0;
         CloseHandle(probe);
         // A read-only file cannot be replaced: MoveFileExW would fail after all was written.
         constexpr DWORD Refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;
-        if (!known || (information.dwFileAttributes & Refused) != 0 || IsInputOfRun(information)) return false;
+        if (!known || (information.dwFileAttributes & Refused) != 0 || IsInputOfRun(IdentityOfInformation(information)))
+            return std::nullopt;
         // A file whose name differs only in case is replaced under its own name.
         if (const std::optional<std::string> onDisk = OnDiskName(path)) target = path.substr(0, start) + *onDisk;
     } else if (!HostCanHoldName(target)) {
-        return false;
+        return std::nullopt;
     }
 
     const std::string prefix = target.substr(0, start) + ".kit-" + Utf8Prefix(target.substr(start), 64) + ".";
@@ -331,64 +249,10 @@ bool OutputFile::Create(std::string_view printedName) {
         temporary = prefix + suffix;
         handle = CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                              nullptr);
-        if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
+        if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return std::nullopt;
     }
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    const int descriptor = DescriptorOf(handle, _O_WRONLY);
-    if (descriptor < 0) {
-        DeleteFileW(Wide(temporary).c_str());
-        return false;
-    }
-    PendingTemporaries().push_back(temporary);
-    descriptor_ = descriptor;
-    direct_ = false;
-    targetPath_ = target;
-    temporaryPath_ = temporary;
-    buffer_.reserve(OutputBufferSize);
-    return true;
-}
-
-void OutputFile::Write(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > OutputBufferSize) Flush();
-    if (bytes.size() >= OutputBufferSize) {
-        if (!WriteAllTo(HandleOf(descriptor_), bytes.data(), bytes.size())) FailInputOutput(name_);
-        return;
-    }
-    buffer_.append(bytes);
-}
-
-void OutputFile::Flush() {
-    if (buffer_.empty()) return;
-    if (!WriteAllTo(HandleOf(descriptor_), buffer_.data(), buffer_.size())) FailInputOutput(name_);
-    buffer_.clear();
-}
-
-void OutputFile::Commit() {
-    if (descriptor_ < 0) return;
-    Flush();
-    const int descriptor = std::exchange(descriptor_, -1);
-    if (_close(descriptor) != 0) FailInputOutput(name_);
-    if (!direct_) {
-        if (!MoveFileExW(Wide(temporaryPath_).c_str(), Wide(targetPath_).c_str(), MOVEFILE_REPLACE_EXISTING))
-            FailInputOutput(name_);
-        ForgetTemporary(temporaryPath_);
-        temporaryPath_.clear();
-    }
-}
-
-void OutputFile::Discard() {
-    if (descriptor_ >= 0) _close(std::exchange(descriptor_, -1));
-    if (!temporaryPath_.empty()) {
-        DeleteFileW(Wide(temporaryPath_).c_str());
-        ForgetTemporary(temporaryPath_);
-        temporaryPath_.clear();
-    }
-    buffer_.clear();
-}
-
-void ConsoleLine(std::string_view text) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fputs("\r\n", stdout) == EOF)
-        FailInputOutput("standard output");
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    return OpenedOutput{handle, target, temporary};
 }
 
 bool IsHostPathArgument(std::string_view /*argument*/) { return false; }

@@ -81,6 +81,15 @@ constexpr MnemonicClass ClassOf(Mnemonic mnemonic) {
     return MnemonicRows[static_cast<std::size_t>(mnemonic) - 1].Class;
 }
 
+// Opcodes that the disassembler looks for by value: those that end or branch off a
+// code path, and the BRK that /B stops at.
+inline constexpr std::uint8_t BrkOpcode = 0x00;
+inline constexpr std::uint8_t JsrOpcode = 0x20;
+inline constexpr std::uint8_t RtiOpcode = 0x40;
+inline constexpr std::uint8_t JmpAbsoluteOpcode = 0x4C;
+inline constexpr std::uint8_t RtsOpcode = 0x60;
+inline constexpr std::uint8_t JmpIndirectOpcode = 0x6C;
+
 // 56 mnemonics in alphabetical order, each 3 letters and a blank (224 characters).
 extern const std::string_view MnemonicTable;
 // Indexed by opcode: 16 * mnemonic number + mode, or 0 for no instruction.

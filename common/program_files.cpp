@@ -5,6 +5,7 @@
 #include "common/ascii_case.h"
 #include "common/file_names.h"
 #include "common/host_files.h"
+#include "common/little_endian.h"
 
 using enum LoadResult;
 
@@ -22,10 +23,6 @@ constexpr std::uint64_t T64HeaderSize = 64;
 constexpr std::uint64_t T64EntrySize = 32;
 constexpr std::uint16_t T64WrittenEntries = 30;
 constexpr std::uint32_t T64WrittenDataOffset = 0x400;
-
-std::uint16_t Word(const std::uint8_t* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
 
 std::uint32_t DoubleWord(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
@@ -64,7 +61,7 @@ LoadResult LoadWithLoadAddress(MemoryImage& image, std::string& fileName, const 
     std::uint8_t address[2];
     file.ReadAt(addressOffset, address, 2);
     const std::uint64_t dataSize = size - headerSize;
-    const std::uint64_t loadAddress = Word(address);
+    const std::uint64_t loadAddress = LittleEndianWordAt(address);
     if (loadAddress + dataSize - 1 > 0xFFFF) {
         file.Close();
         return invalid;
@@ -154,15 +151,15 @@ LoadResult LoadT64File(MemoryImage& image, std::string& fileName, std::uint16_t&
 
     std::uint8_t header[T64HeaderSize];
     file.ReadAt(0, header, sizeof header);
-    const std::uint64_t maximumEntries = Word(header + 0x22);
+    const std::uint64_t maximumEntries = LittleEndianWordAt(header + 0x22);
     if (maximumEntries == 0 || size <= T64HeaderSize + T64EntrySize * maximumEntries)
         return finish(InvalidT64);
     if (entryNumber == 0 || entryNumber > maximumEntries) return finish(InvalidT64Entry);
 
     std::uint8_t entry[T64EntrySize];
     file.ReadAt(T64HeaderSize + T64EntrySize * (entryNumber - 1u), entry, sizeof entry);
-    const std::uint16_t entryStart = Word(entry + 2);
-    const auto entryEnd = static_cast<std::uint16_t>(Word(entry + 4) - 1);
+    const std::uint16_t entryStart = LittleEndianWordAt(entry + 2);
+    const auto entryEnd = static_cast<std::uint16_t>(LittleEndianWordAt(entry + 4) - 1);
     const std::uint64_t dataOffset = DoubleWord(entry + 8);
     if (entry[0] != 1 || entryEnd < entryStart) return finish(InvalidT64Entry);
     const std::uint64_t count = static_cast<std::uint64_t>(entryEnd - entryStart) + 1;

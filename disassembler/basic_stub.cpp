@@ -8,13 +8,7 @@
 namespace {
 
 constexpr std::uint8_t SysToken = 0x9E;
-constexpr std::uint8_t QuoteByte = 0x22;
-constexpr std::uint8_t BlankByte = 0x20;
 constexpr unsigned HighestLineNumber = 63999;
-
-unsigned WordAt(const MemoryImage& image, std::uint32_t address) {
-    return image[static_cast<std::uint16_t>(address)] | (image[static_cast<std::uint16_t>(address + 1)] << 8);
-}
 
 // One byte of a listed line as a comment may hold it: control codes (a carriage
 // return or Ctrl-Z would end the assembler's line or file) become full stops.
@@ -27,19 +21,16 @@ char Printable(std::uint8_t byte, bool inQuotes) {
 std::string ListedText(const MemoryImage& image, unsigned lineNumber, std::uint32_t from, std::uint32_t to) {
     std::string text = std::to_string(lineNumber) + ' ';
     bool inQuotes = false;
-    bool afterBlank = true;
+    KeywordSpacing spacing;
     for (std::uint32_t at = from; at < to; ++at) {
         const std::uint8_t byte = image[static_cast<std::uint16_t>(at)];
         if (byte == QuoteByte) inQuotes = !inQuotes;
-        if (!inQuotes && byte >= FirstKeywordToken && byte <= LastKeywordToken) {
-            if (!afterBlank) text += ' ';
-            text += KeywordOfToken(byte);
-            text += ' ';
-            afterBlank = true;
+        if (!inQuotes && IsKeywordToken(byte)) {
+            spacing.AppendKeyword(byte, text);
             continue;
         }
         text += Printable(byte, inQuotes);
-        afterBlank = byte == BlankByte;
+        spacing.Passed(byte);
     }
     return text;
 }
@@ -76,10 +67,10 @@ std::optional<BasicStub> FindBasicStub(const MemoryImage& image, std::uint32_t s
     long previousNumber = -1;
     for (;;) {
         if (at + 1 > end) return std::nullopt;
-        const unsigned link = WordAt(image, at);
+        const unsigned link = image.WordAt(at);
         if (link == 0) break;
         if (at + 4 > end) return std::nullopt;
-        const unsigned lineNumber = WordAt(image, at + 2);
+        const unsigned lineNumber = image.WordAt(at + 2);
         if (static_cast<long>(lineNumber) <= previousNumber || lineNumber > HighestLineNumber) return std::nullopt;
         std::uint32_t zero = at + 4;
         while (zero <= end && image[static_cast<std::uint16_t>(zero)] != 0) ++zero;

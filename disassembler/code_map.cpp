@@ -6,22 +6,11 @@ using enum AddressingMode;
 
 namespace {
 
-constexpr std::uint8_t BrkOpcode = 0x00;
-constexpr std::uint8_t JsrOpcode = 0x20;
-constexpr std::uint8_t RtiOpcode = 0x40;
-constexpr std::uint8_t JmpAbsoluteOpcode = 0x4C;
-constexpr std::uint8_t RtsOpcode = 0x60;
-constexpr std::uint8_t JmpIndirectOpcode = 0x6C;
-
 // Addresses are kept wider than 16 bits: a branch whose target lies past $FFFF or
 // before $0000 cannot be written as an address, so it is no instruction here.
 std::int64_t BranchTarget(const MemoryImage& image, std::uint32_t address) {
     const auto offset = static_cast<std::int8_t>(image[static_cast<std::uint16_t>(address + 1)]);
     return static_cast<std::int64_t>(address) + 2 + offset;
-}
-
-std::uint32_t OperandWord(const MemoryImage& image, std::uint32_t address) {
-    return image[static_cast<std::uint16_t>(address + 1)] | (image[static_cast<std::uint16_t>(address + 2)] << 8);
 }
 
 }  // namespace
@@ -81,10 +70,10 @@ void CodeMap::Trace(const MemoryImage& image, const std::vector<std::uint16_t>& 
             if (opcode == RtsOpcode || opcode == RtiOpcode || opcode == BrkOpcode || opcode == JmpIndirectOpcode)
                 break;
             if (opcode == JmpAbsoluteOpcode) {
-                address = OperandWord(image, address);
+                address = image.WordAt(address + 1);
                 continue;
             }
-            if (opcode == JsrOpcode) waiting.push_back(OperandWord(image, address));
+            if (opcode == JsrOpcode) waiting.push_back(image.WordAt(address + 1));
             if (decoded.Mode == Relative) waiting.push_back(static_cast<std::uint32_t>(BranchTarget(image, address)));
             address += static_cast<std::uint32_t>(decoded.Length);
         }

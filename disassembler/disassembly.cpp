@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::uint8_t BrkOpcode = 0x00;
-
 enum class WalkForm { Listing, Source };
 
 // Addresses are kept wider than 16 bits, so an instruction that would need bytes

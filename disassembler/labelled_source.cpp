@@ -37,7 +37,7 @@ bool ShortensToZeroPage(AddressingMode mode) { return mode == Absolute || mode =
 std::uint32_t OperandTarget(const MemoryImage& image, std::uint32_t address, AddressingMode mode) {
     const std::uint8_t low = image[static_cast<std::uint16_t>(address + 1)];
     if (mode == Relative) return address + 2 + static_cast<std::uint32_t>(static_cast<std::int8_t>(low));
-    return low | (image[static_cast<std::uint16_t>(address + 2)] << 8);
+    return image.WordAt(address + 1);
 }
 
 bool PrintablePetscii(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x5F; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Static checks over the whole tree: clang-tidy with the checks of .clang-tidy over
-# every tracked .cpp file (programs, tests and fuzz targets), then cppcheck over the
-# same. Exits non-zero on any finding.
+# every tracked .cpp file (programs, tests and fuzz targets; the Windows host layer
+# with the compile commands of a mingw-w64 build), then cppcheck over the same.
+# Exits non-zero on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-lint}
@@ -18,9 +19,11 @@ if [ -n "$clang" ]; then
 fi
 cmake -S . -B "$build" "${options[@]}" >/dev/null
 
-# The Windows host layer and its in-process tests compile only in the Windows build
-# (make windows, with -Wall -Wextra -Werror); clang-tidy here has no Windows headers.
+# The Windows host layer and its in-process tests compile only for Windows; they are
+# checked below, with the shared host file whose types differ there.
 windows_only=(':!common/host_files_windows.cpp' ':!tests/*/*_windows_test.cpp')
+mapfile -t windows_sources < <(git ls-files common/host_files_windows.cpp common/host_files_shared.cpp \
+    'tests/*/*_windows_test.cpp')
 if [ -n "$clang" ]; then
     mapfile -t sources < <(git ls-files '*.cpp' "${windows_only[@]}")
 else
@@ -41,6 +44,37 @@ if command -v run-clang-tidy >/dev/null 2>&1; then
     run-clang-tidy -quiet -p "$build" -j "$jobs" "${sources[@]/#/$PWD/}" >"$build/clang-tidy.log" 2>&1 || status=1
 else
     clang-tidy --quiet -p "$build" "${sources[@]}" >"$build/clang-tidy.log" 2>&1 || status=1
+fi
+
+# For Windows: the compile commands of a configured mingw-w64 build folder, and
+# clang-tidy set to that target. Left to itself clang would mix the host's
+# /usr/include in and miss mingw's C++ headers, so it gets exactly the mingw
+# compiler's include folders, with clang's own built-in headers in place of GCC's.
+mingw=x86_64-w64-mingw32-g++-posix
+if [ -n "$clang" ] && command -v "$mingw" >/dev/null 2>&1; then
+    windows_build="$build-windows"
+    cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Debug -DKIT_TEST_SET=unit -DCMAKE_CXX_USE_RESPONSE_FILE_FOR_INCLUDES=OFF >/dev/null
+    windows_args=(--extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc)
+    while read -r folder; do
+        folder=$(realpath "$folder")
+        case "$folder" in
+            */gcc/*/include-fixed) ;;
+            */gcc/*/include) windows_args+=("--extra-arg=-isystem$("$clang" -print-resource-dir)/include") ;;
+            *) windows_args+=("--extra-arg=-isystem$folder") ;;
+        esac
+    done < <(echo | "$mingw" -std=c++20 -E -x c++ - -v 2>&1 | sed -n '/<\.\.\.> search starts/,/^End of search/s/^ //p')
+    for source in "${windows_sources[@]}"; do
+        if ! grep -qF "\"$PWD/$source\"" "$windows_build/compile_commands.json"; then
+            echo "not checked (no Windows compile command): $source"
+            status=1
+        fi
+    done
+    echo "clang-tidy for Windows: ${#windows_sources[@]} files"
+    clang-tidy --quiet -p "$windows_build" "${windows_args[@]}" "${windows_sources[@]}" \
+        >>"$build/clang-tidy.log" 2>&1 || status=1
+else
+    echo "Windows host layer not checked: needs clang++ and $mingw"
 fi
 sed 's/\x1b\[[0-9;]*m//g' "$build/clang-tidy.log" | grep -E 'warning:|error:' | sort -u || true
 

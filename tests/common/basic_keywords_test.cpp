@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/basic_keywords.h"
 
@@ -35,6 +36,37 @@ TEST(BasicKeywordTable, UpperTokensRepeatTheKeywordsFrom81) {
         EXPECT_FALSE(keyword.empty());
         EXPECT_LE(keyword.size(), 7u);
     }
+}
+
+// Bytes below $80 are written as they are, keyword tokens through the spacing.
+std::string Spaced(const std::vector<std::uint8_t>& bytes, std::string_view blank) {
+    KeywordSpacing spacing(blank);
+    std::string text;
+    for (std::uint8_t byte : bytes) {
+        if (IsKeywordToken(byte)) {
+            spacing.AppendKeyword(byte, text);
+        } else {
+            text += static_cast<char>(byte);
+            spacing.Passed(byte);
+        }
+    }
+    return text;
+}
+
+TEST(KeywordSpacing, ABlankAfterEachKeywordAndBeforeItUnlessOneIsThere) {
+    constexpr std::uint8_t Print = 0x99, Equals = 0xB2, To = 0xA4;
+    const struct {
+        std::vector<std::uint8_t> Bytes;
+        std::string_view Blank;
+        std::string_view Text;
+    } cases[] = {
+        {{Print, 'A'}, " ", "PRINT A"},              // none before it at the line's start
+        {{'A', Equals, '1'}, " ", "A = 1"},          // one on either side
+        {{' ', Print, ' ', 'A'}, " ", " PRINT  A"},  // a blank written before is not doubled
+        {{Print, Print}, " ", "PRINT PRINT "},       // the blank after one keyword serves the next
+        {{'X', To, 'Y'}, "", "XTOY"},                // a listing without blanks
+    };
+    for (const auto& c : cases) EXPECT_EQ(Spaced(c.Bytes, c.Blank), c.Text) << c.Text;
 }
 
 }  // namespace

@@ -87,3 +87,16 @@ TEST(InstructionSet, FindMnemonic) {
     for (int number = 1; number <= MnemonicCount; ++number)
         EXPECT_EQ(FindMnemonic(MnemonicText(static_cast<Mnemonic>(number))), static_cast<Mnemonic>(number));
 }
+
+TEST(InstructionSet, OpcodesNamedByValueAreTheirInstructions) {
+    const struct {
+        std::uint8_t Opcode;
+        Mnemonic Instruction;
+        AddressingMode Mode;
+    } cases[] = {
+        {BrkOpcode, Mnemonic::BRK, Implied}, {JsrOpcode, Mnemonic::JSR, Absolute},
+        {RtiOpcode, Mnemonic::RTI, Implied}, {JmpAbsoluteOpcode, Mnemonic::JMP, Absolute},
+        {RtsOpcode, Mnemonic::RTS, Implied}, {JmpIndirectOpcode, Mnemonic::JMP, Indirect},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindOpcode(c.Instruction, c.Mode), c.Opcode) << MnemonicText(c.Instruction);
+}
