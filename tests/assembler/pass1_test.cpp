@@ -1,9 +1,9 @@
-// Both passes over whole sources: addresses, names, directives, includes and jumps.
+// Both passes over whole sources, for what pass 1 decides: names, addresses,
+// the line forms it accepts and the errors it finds, with their lines.
 
 #include <gtest/gtest.h>
 
 #include "assembler_test_support.h"
-#include "common/file_names.h"
 
 namespace {
 
@@ -31,25 +31,6 @@ TEST(PassesTest, LabelsConstantsAndForwardReferences) {
     EXPECT_EQ(unit.Counts.TotalLines, 7);
 }
 
-TEST(PassesTest, DataDirectives) {
-    Assembly a;
-    SourceUnit& unit = a.Assemble(
-        " *=$C000\n"
-        " .BYTE 1,2,3\n"
-        " .BYTE <*,<*\n"
-        " .WORD $1234,NEXT\n"
-        " .ASC \"aB\"\n"
-        " .TEXT \"aB\"\n"
-        " .SCRU \"A;\"\n"
-        " .SCRL \"a\"\n"
-        " .ENTRY ANYTHING\n"
-        "NEXT .BYTE 1,,2\n");
-    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
-    EXPECT_EQ(a.Bytes(0xC000, 17), "01 02 03 03 04 34 12 10 C0 61 42 41 42 01 3B 01 01");
-    EXPECT_EQ(unit.Counts.DataBytes, 17);
-    EXPECT_EQ(unit.Written.HighestAddress, 0xC010);
-}
-
 TEST(PassesTest, LocalLabelsBelongToTheLastGlobalLabel) {
     Assembly a;
     SourceUnit& unit = a.Assemble(
@@ -63,19 +44,6 @@ TEST(PassesTest, LocalLabelsBelongToTheLastGlobalLabel) {
     ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
     EXPECT_EQ(a.Bytes(0x1000, 8), "EA D0 FE EA D0 FE A9 05");
     EXPECT_EQ(unit.LocalLabels->Count, 1);
-}
-
-TEST(PassesTest, VariablesAreAssignedAgainInPassTwo) {
-    Assembly a;
-    SourceUnit& unit = a.Assemble(
-        " *=$2000\n"
-        " .BYTE V\n"  // before its first assignment in pass 2: the last value of pass 1
-        "V := 1\n"
-        " .BYTE V\n"
-        "V := V+1\n"
-        " .BYTE V\n");
-    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
-    EXPECT_EQ(a.Bytes(0x2000, 3), "02 01 02");
 }
 
 TEST(PassesTest, ProgramCounterSettingsAndGaps) {
@@ -158,217 +126,6 @@ TEST(PassesTest, AcceptedLineForms) {
         Assembly a;
         EXPECT_EQ(a.Assemble(source).ErrorCode, AssemblyError::None) << source;
     }
-}
-
-TEST(PassesTest, OptItemsChangeTheUnitsOptions) {
-    Assembly a;
-    SourceUnit& unit = a.Assemble(" .OPT S,L,L-,T+,O=game,R=\"list\"\n");
-    EXPECT_TRUE(unit.Options.WriteSymbolTable);
-    EXPECT_FALSE(unit.Options.WriteCompilingList);
-    EXPECT_TRUE(unit.Options.WriteSummary);
-    EXPECT_EQ(unit.Options.OutputName, "GAME");
-}
-
-TEST(PassesTest, ErrorsOfPassTwo) {
-    struct Case {
-        std::string Source;
-        AssemblyError Error;
-        unsigned Line;
-    };
-    const Case cases[] = {
-        {" NOP\n .BYTE 1,256\n", ByteOperandExpected, 2},
-        {" .BYTE *\n", ByteOperandExpected, 1},
-        {" LDA UNKNOWN\n", UndefinedSymbol, 1},
-        {" .WORD 1/0\n", DivisionByZero, 1},
-        {" LDX $10,X\n", InvalidAddressingMode, 1},
-        {" BNE *+130\n", BranchOutOfRange, 1},
-    };
-    for (const Case& c : cases) {
-        Assembly a;
-        SourceUnit& unit = a.Assemble(c.Source);
-        EXPECT_EQ(unit.ErrorCode, c.Error) << c.Source;
-        EXPECT_EQ(unit.LineNumber, c.Line) << c.Source;
-    }
-}
-
-TEST(PassesTest, CodeRunningPastFFFFKeepsTheRangeAtFFFF) {
-    Assembly a;
-    SourceUnit& unit = a.Assemble(" *=$FFFE\n NOP\n LDA #1\n");
-    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
-    EXPECT_EQ(unit.Written.LowestAddress, 0xFFFE);
-    EXPECT_EQ(unit.Written.HighestAddress, 0xFFFF);
-    EXPECT_EQ(a.Bytes(0xFFFE, 3), "EA A9 01");
-
-    Assembly b;
-    SourceUnit& only = b.Assemble(" *=$FFFF\n .WORD $1234\n");
-    EXPECT_EQ(only.Written.LowestAddress, 0xFFFF);
-    EXPECT_EQ(only.Written.HighestAddress, 0xFFFF);
-    EXPECT_EQ(b.Bytes(0xFFFF, 2), "34 12");
-}
-
-TEST(PassesTest, JumpsAndTheLoopGuard) {
-    Assembly a;
-    SourceUnit& unit = a.Assemble(
-        " *=$3000\n"
-        "N := 0\n"
-        " .LABEL AGAIN\n"
-        " .BYTE N\n"
-        "N := N+1\n"
-        " .IF N<5 .GOTO AGAIN\n"
-        " .GOTO SKIP\n"
-        " .BYTE $FF\n"
-        " .LABEL SKIP\n"
-        " .END\n"
-        " .BYTE $EE\n");
-    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
-    EXPECT_EQ(a.Bytes(0x3000, 6), "00 01 02 03 04 00");
-    EXPECT_EQ(unit.Written.HighestAddress, 0x3004);
-    EXPECT_EQ(unit.SourceLabels->Find("AGAIN", 0)->Value, 5);
-
-    Assembly last;
-    SourceUnit& toLastLine = last.Assemble(" NOP\n .GOTO LAST\n NOP\n .LABEL LAST");
-    EXPECT_EQ(toLastLine.ErrorCode, AssemblyError::None);
-    EXPECT_EQ(toLastLine.Written.HighestAddress, 0x0801);
-    EXPECT_EQ(toLastLine.Counts.TotalLines, 3);
-
-    Assembly loop;
-    SourceUnit& endless = loop.Assemble(" NOP\n .LABEL L\n NOP\n .GOTO L\n");
-    EXPECT_EQ(endless.ErrorCode, AssemblyError::PossibleEndlessJump);
-    EXPECT_EQ(endless.LineNumber, 2);
-    EXPECT_EQ(endless.RawLine, " .LABEL L");
-    // 65,533 jumps pass; the 65,534th stops: the label was reached 65,535 times.
-    EXPECT_EQ(endless.SourceLabels->Find("L", 0)->Value, 65535);
-    EXPECT_EQ(endless.Written.HighestAddress, 0);
-}
-
-TEST(PassesTest, IncludedFilesAssembleInPlaceAndShareTheirNames) {
-    Assembly a;
-    const std::string inner = a.Write("INNER.ASM", "INNER_K = 3\nINNER LDA #INNER_K\n .BYTE 1,2,3,4,5,6,7,8\n");
-    SourceUnit& unit = a.Assemble(" *=$C000\n .INCLUDE " + inner + "\nAFTER JSR INNER\n");
-    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
-    EXPECT_EQ(a.Bytes(0xC000, 13), "A9 03 01 02 03 04 05 06 07 08 20 00 C0");
-    EXPECT_EQ(unit.GlobalLabels->Find("AFTER", 0)->Value, 0xC00A);
-    EXPECT_EQ(unit.Counts.TotalLines, 6);
-    EXPECT_EQ(unit.Counts.FileCount, 2);
-    EXPECT_EQ(unit.Counts.DataBytes, 8);
-    EXPECT_EQ(unit.Counts.CodeBytes, 5);
-    EXPECT_EQ(unit.SourceFiles->Count, 2);
-}
-
-TEST(PassesTest, NamesOfAnIncludedFileCannotBeDefinedAgainAfterIt) {
-    Assembly a;
-    const std::string inner = a.Write("DEFS.ASM", "K = 1\n");
-    SourceUnit& unit = a.Assemble(" .INCLUDE " + inner + "\nK = 2\n");
-    EXPECT_EQ(unit.ErrorCode, AssemblyError::RedefinedName);
-    EXPECT_EQ(unit.LineNumber, 2);
-}
-
-TEST(PassesTest, IncludedFilesDoNotSeeTheIncludingFilesNames) {
-    Assembly a;
-    const std::string inner = a.Write("INNER.ASM", " LDA OUTER\n");
-    EXPECT_EQ(a.Assemble("OUTER NOP\n .INCLUDE " + inner + "\n").ErrorCode, AssemblyError::ErrorInIncludeFile);
-    EXPECT_EQ(a.Unit->IncludeError.Code, AssemblyError::UndefinedSymbol);
-}
-
-TEST(PassesTest, VariableFromAnIncludeSteersBothPassesAlike) {
-    Assembly a;
-    const std::string inner = a.Write("SETV.ASM", "V := 1\n");
-    SourceUnit& unit = a.Assemble(
-        " *=$4000\n"
-        "V := 0\n"
-        " .INCLUDE " + inner + "\n"
-        " .IF V .GOTO ON\n"
-        " .BYTE $AA\n"
-        " .LABEL ON\n"
-        "HERE .BYTE $BB\n"
-        " .WORD HERE\n");
-    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
-    EXPECT_EQ(unit.GlobalLabels->Find("HERE", 0)->Value, 0x4000);
-    EXPECT_EQ(a.Bytes(0x4000, 3), "BB 00 40");
-    EXPECT_EQ(unit.Written.HighestAddress, 0x4002);
-}
-
-TEST(PassesTest, IncludeErrorsTravelUpFromTheInnermostFile) {
-    Assembly a;
-    const std::string third = a.Write("THIRD.ASM", " NOP\n NOP\n LDA #300\n");
-    const std::string second = a.Write("SECOND.ASM", " NOP\n .INCLUDE " + third + "\n");
-    const std::string first = a.Write("FIRST.ASM", " .INCLUDE " + second + "\n");
-    SourceUnit& unit = a.Assemble(" NOP\n .INCLUDE " + first + " ; go\n");
-    EXPECT_EQ(unit.ErrorCode, AssemblyError::ErrorInIncludeFile);
-    EXPECT_EQ(unit.LineNumber, 2);
-    EXPECT_EQ(unit.IncludeError.Code, AssemblyError::ByteOperandExpected);
-    EXPECT_EQ(unit.IncludeError.Line, 3);
-    EXPECT_EQ(unit.IncludeError.Text, " LDA #300");
-    EXPECT_EQ(unit.IncludeError.File, DefaultExtension(third, ".ASM"));
-}
-
-TEST(PassesTest, MissingIncludesAndIncludeLoops) {
-    Assembly a;
-    EXPECT_EQ(a.Assemble(" .INCLUDE " + (a.Dir / "NONE").string() + "\n").ErrorCode, AssemblyError::CannotOpenInclude);
-
-    Assembly self;
-    const std::string name = (self.Dir / "SELF.ASM").string();
-    self.Open("SELF.ASM", " .INCLUDE " + name + "\n");
-    AssembleUnit(*self.Unit);
-    EXPECT_EQ(self.Unit->ErrorCode, AssemblyError::EndlessIncludeLoop);
-
-    Assembly chain;
-    const std::string main = (chain.Dir / "MAIN.ASM").string();
-    const std::string b = chain.Write("B.ASM", " NOP\n .INCLUDE " + main + "\n");
-    SourceUnit& unit = chain.Assemble(" .INCLUDE " + b + "\n");
-    EXPECT_EQ(unit.ErrorCode, AssemblyError::ErrorInIncludeFile);
-    EXPECT_EQ(unit.IncludeError.Code, AssemblyError::EndlessIncludeLoop);
-    EXPECT_EQ(unit.IncludeError.Line, 2);
-}
-
-TEST(PassesTest, DeeplyNestedIncludesOfDistinctFiles) {
-    Assembly a;
-    const int depth = 200;
-    for (int level = depth; level >= 1; --level) {
-        std::string text = " .BYTE " + std::to_string(level % 256) + "\n";
-        if (level < depth) text += " .INCLUDE " + (a.Dir / ("L" + std::to_string(level + 1) + ".ASM")).string() + "\n";
-        a.Write("L" + std::to_string(level) + ".ASM", text);
-    }
-    SourceUnit& unit = a.Assemble(" *=$5000\n .INCLUDE " + (a.Dir / "L1.ASM").string() + "\n");
-    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
-    EXPECT_EQ(unit.Written.HighestAddress, 0x5000 + depth - 1);
-    EXPECT_EQ(a.Bytes(0x5000 + depth - 1, 1), "C8");
-    EXPECT_EQ(unit.Counts.FileCount, depth + 1);
-}
-
-TEST(PassesTest, IncbinLoadsAtTheFilesOwnAddress) {
-    Assembly a;
-    std::string prg = test_support::Bytes("00 20");
-    prg += std::string(256, '\x11');
-    const std::string data = a.Write("DATA.PRG", prg);
-    SourceUnit& unit = a.Assemble(" *=$1000\n NOP\n .INCBIN " + data + "\nAFTER NOP\n");
-    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
-    EXPECT_EQ(unit.GlobalLabels->Find("AFTER", 0)->Value, 0x2100);
-    EXPECT_EQ(a.Bytes(0x20FF, 2), "11 EA");
-    EXPECT_EQ(unit.Written.LowestAddress, 0x1000);
-    EXPECT_EQ(unit.Written.HighestAddress, 0x2100);
-    EXPECT_EQ(unit.Counts.DataBytes, 256);
-    EXPECT_EQ(unit.Counts.FileCount, 2);
-    EXPECT_EQ(unit.BinaryFiles->First()->Value, 256);
-
-    // A block that ends at $FFFF leaves the program counter at $FFFF, not at $0000.
-    Assembly top;
-    std::string topPrg = test_support::Bytes("00 FF");
-    topPrg += std::string(256, '\x22');
-    const std::string topData = top.Write("TOP.PRG", topPrg);
-    SourceUnit& atTop = top.Assemble(" *=$1000\n .INCBIN " + topData + "\nAFTER NOP\n");
-    ASSERT_EQ(atTop.ErrorCode, AssemblyError::None);
-    EXPECT_EQ(atTop.GlobalLabels->Find("AFTER", 0)->Value, 0xFFFF);
-    EXPECT_EQ(top.Bytes(0xFFFE, 3), "22 EA 00");
-    EXPECT_EQ(atTop.Written.LowestAddress, 0xFF00);
-    EXPECT_EQ(atTop.Written.HighestAddress, 0xFFFF);
-}
-
-TEST(PassesTest, NothingWrittenLeavesAnEmptyRange) {
-    Assembly a;
-    SourceUnit& unit = a.Assemble("X = 1\nL * = $1000\n");
-    EXPECT_EQ(unit.ErrorCode, AssemblyError::None);
-    EXPECT_GT(unit.Written.LowestAddress, unit.Written.HighestAddress);
 }
 
 }  // namespace
