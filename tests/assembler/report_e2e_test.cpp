@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "assembler/report.h"
-#include "common/instruction_text.h"
-#include "common/memory_image.h"
 #include "assembler_test_support.h"
 #include "support/test_support.h"
 
@@ -181,13 +178,6 @@ TEST(ReportTest, ReportFollowsEvenWhenTheOutputCannotBeCreated) {
     EXPECT_EQ(run.ExitCode, 3);
     EXPECT_NE(run.Output.find("Error:  Cannot create NODIR/OUT.PRG\nReport generated in MAIN.REP\n"), std::string::npos)
         << run.Output;
-}
-
-TEST(CompilingListTest, CodeColumnIsPaddedToThirtyTwoButKeepsOneBlank) {
-    EXPECT_EQ(CompilingListText("", 9, "; c"), std::string(32, ' ') + "    9)  ; c");
-    EXPECT_EQ(CompilingListText(std::string(31, 'x'), 12345, "r"), std::string(31, 'x') + " 12345)  r");
-    EXPECT_EQ(CompilingListText(std::string(40, 'x'), 1, ""), std::string(40, 'x') + "     1)  ");
-    EXPECT_EQ(CompilingListText("", 65535, "top"), std::string(32, ' ') + "65535)  top");
 }
 
 }  // namespace

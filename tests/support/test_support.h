@@ -97,6 +97,10 @@ std::optional<std::string> Utf8OfCp437Lines(const std::string& crLfLines);
 bool HoldsNoControlByteButLf(const std::string& text);
 
 inline const std::filesystem::path CorpusDir = CORPUS_DIR;
+// The reason a corpus test gives for skipping when the folder it reads is missing.
+inline std::string NoCorpusAt(const std::filesystem::path& folder) {
+    return "no corpus at " + folder.string() + " (configure with -DKIT_CORPUS_DIR=<the corpus folder>)";
+}
 inline const std::filesystem::path FixtureDir = FIXTURE_DIR;
 
 }  // namespace test_support

@@ -85,7 +85,7 @@ std::string WalkOf(const std::string& screen) {
 }
 
 TEST(ListraCorpus, ScreenMessagesMatchTheExpectedWalks) {
-    if (!std::filesystem::is_directory(CorpusDir / "basic")) GTEST_SKIP() << "no corpus at " << CorpusDir;
+    if (!std::filesystem::is_directory(CorpusDir / "basic")) GTEST_SKIP() << NoCorpusAt(CorpusDir);
     const std::vector<CorpusWalk> walks = ExpectedWalks();
     ASSERT_GE(walks.size(), 45u) << "SOURCES.md lists 37 programs, 4 stubs, 3 tape entries and a P00 walk";
     ScratchDir dir;

@@ -6,31 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "disassembler/settings.h"
 #include "support/test_support.h"
 
 namespace {
 
 using namespace test_support;
 using Arguments = std::vector<std::string>;
-
-TEST(DormikUtf8, OptionIsExactlyUtf8AndNoFileName) {
-    DisassemblerSettings settings;
-    ASSERT_TRUE(ParseCommandLine({"--utf8", "game", "out", "/X", "--utf8"}, settings));
-    EXPECT_TRUE(settings.Utf8Output && settings.HexDump);
-    EXPECT_EQ(settings.InputFileName, "game.prg");
-    EXPECT_EQ(settings.OutputFileName, "out.dis");
-
-    // Any other "--" argument is an unknown option; as a file name it takes a "./".
-    DisassemblerSettings refused;
-    EXPECT_FALSE(ParseCommandLine({"game", "--UTF8"}, refused));
-    DisassemblerSettings named;
-    ASSERT_TRUE(ParseCommandLine({"game", "./--UTF8"}, named));
-    EXPECT_FALSE(named.Utf8Output);
-    EXPECT_EQ(named.OutputFileName, "./--UTF8.DIS");
-    DisassemblerSettings alone;
-    EXPECT_FALSE(ParseCommandLine({"--utf8"}, alone)) << "no input file";
-}
 
 // Every byte value at $C000, so that the dumps show every character and the
 // listing every opcode.

@@ -67,7 +67,7 @@ TEST(RoundTrip, EveryOpcodeComesBack) {
 
 TEST(RoundTrip, CorpusCodeComesBack) {
     const std::filesystem::path folder = CorpusDir / "code";
-    if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no corpus at " << folder;
+    if (!std::filesystem::exists(folder)) GTEST_SKIP() << NoCorpusAt(folder);
     int tried = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string file = ReadFile(entry.path());

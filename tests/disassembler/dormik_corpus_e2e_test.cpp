@@ -53,7 +53,7 @@ std::vector<std::string> Body(const std::string& text) {
 class DormikCorpus : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::is_directory(CorpusDir)) GTEST_SKIP() << "no corpus at " << CorpusDir;
+        if (!std::filesystem::is_directory(CorpusDir)) GTEST_SKIP() << NoCorpusAt(CorpusDir);
     }
     ScratchDir dir_;
 };

@@ -67,7 +67,7 @@ void ExpectConverted(const Listings& listings, const std::string& what) {
 
 TEST(ListraUtf8, CorpusListingsAreTheirCodePage437ListingsConverted) {
     const std::filesystem::path basic = CorpusDir / "basic";
-    if (!std::filesystem::is_directory(basic)) GTEST_SKIP() << "no corpus at " << CorpusDir;
+    if (!std::filesystem::is_directory(basic)) GTEST_SKIP() << NoCorpusAt(CorpusDir);
     if (!IconvWorks()) GTEST_SKIP() << "no iconv with code page 437";
     ScratchDir dir;
     int programs = 0;

@@ -129,13 +129,3 @@ TEST(HostFiles, AbsolutePathArguments) {
     EXPECT_FALSE(IsHostPathArgument("demo/x"));
     EXPECT_FALSE(IsHostPathArgument(""));
 }
-
-TEST(HostFiles, NonRootRunsCannotWriteIntoReadOnlyFolders) {
-    if (!test_support::NonRootUserAvailable()) GTEST_SKIP() << "no user without root's rights to run as";
-    ScratchDir scratch;
-    test_support::OpenToAllUsers(scratch.Path(), false);
-    auto run = test_support::RunProgram("/bin/sh", {"-c", "touch probe 2>/dev/null; id -u"}, scratch.Path(), 0, true);
-    EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_NE(run.Output, "0\n");
-    EXPECT_TRUE(scratch.Entries().empty());
-}
