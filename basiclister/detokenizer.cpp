@@ -8,6 +8,8 @@
 #include "common/charsets.h"
 #include "common/hex_text.h"
 
+namespace listra {
+
 namespace {
 
 constexpr std::uint8_t QuoteByte = 0x22;
@@ -120,3 +122,5 @@ void ListBasicProgram(const MemoryImage& image, const BasicListerSettings& setti
         sinks.ScreenLine("BASIC program ended at $" + HexWord(p + 1) + ", " + std::to_string(loadEnd - p - 1) +
                          " bytes before the end of inputfile");
 }
+
+}  // namespace listra

@@ -9,6 +9,8 @@
 #include "disassembler/settings.h"
 #include "support/test_support.h"
 
+namespace dormik {
+
 namespace {
 
 using namespace test_support;
@@ -90,3 +92,5 @@ TEST_F(DormikUtf8Run, InformationOnlyWritesNoFile) {
 }
 
 }  // namespace
+
+}  // namespace dormik

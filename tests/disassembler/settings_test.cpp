@@ -4,11 +4,13 @@
 
 #include <regex>
 
+namespace dormik {
+
 namespace {
 
 DisassemblerSettings Parsed(const std::vector<std::string>& arguments, bool& accepted) {
     DisassemblerSettings settings;
-    accepted = ParseCommandLine(arguments, settings);
+    accepted = static_cast<bool>(ParseCommandLine(arguments, settings));
     return settings;
 }
 
@@ -226,3 +228,5 @@ TEST(DormikOptions, RandomOptionTextsFollowTheGrammar) {
 }
 
 }  // namespace
+
+}  // namespace dormik
