@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "basiclister/settings.h"
+#include "support/manual_pages.h"
 
 namespace listra {
 
@@ -132,6 +133,8 @@ TEST(BasicListerArguments, UsageTextEndsWithTheAssemblySourceHint) {
     EXPECT_EQ(usage.front(), "Usage:  LISTRA inputfilename[.PRG] [outputfilename[.TXT]] [options]");
     EXPECT_EQ(usage.back(), "For KARVEL assembly sourcefiles, use:  LISTRA input output.ASM /LPS:");
 }
+
+TEST(BasicListerArguments, EveryLongOptionIsInTheManualPage) { test_support::ExpectLongOptionsInManualPage(FrontEnd); }
 
 }  // namespace
 

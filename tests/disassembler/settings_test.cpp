@@ -4,6 +4,8 @@
 
 #include <regex>
 
+#include "support/manual_pages.h"
+
 namespace dormik {
 
 namespace {
@@ -226,6 +228,8 @@ TEST(DormikOptions, RandomOptionTextsFollowTheGrammar) {
         EXPECT_EQ(ParseOption(option, settings), expected) << "[" << option << "]";
     }
 }
+
+TEST(DormikOptions, EveryLongOptionIsInTheManualPage) { test_support::ExpectLongOptionsInManualPage(FrontEnd); }
 
 }  // namespace
 
