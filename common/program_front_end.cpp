@@ -38,22 +38,6 @@ InformationRequest FindInformationRequest(const std::vector<std::string>& argume
     return request;
 }
 
-std::string UnknownOptionNote(std::string_view argument) {
-    return "unknown option '" + std::string(argument) + "'";
-}
-
-std::string InvalidValueNote(std::string_view argument) {
-    return "invalid value in '" + std::string(argument) + "'";
-}
-
-std::string NeedsValueNote(std::string_view name, std::string_view valueName) {
-    return "option '" + std::string(name) + "' needs a value: " + std::string(name) + "=" + std::string(valueName);
-}
-
-std::string TakesNoValueNote(std::string_view name) {
-    return "option '" + std::string(name) + "' takes no value";
-}
-
 std::string LongOptionHelpLine(std::string_view name, std::string_view valueName, std::string_view help,
                                std::size_t helpColumn) {
     std::string line = " " + std::string(name);

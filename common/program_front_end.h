@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 inline constexpr int ExitDone = 0;
@@ -57,37 +58,31 @@ struct InformationOption {
 };
 extern const std::span<const InformationOption> InformationOptionTable;
 
-// The notes of a refused long option.
-std::string UnknownOptionNote(std::string_view argument);
-std::string InvalidValueNote(std::string_view argument);
-std::string NeedsValueNote(std::string_view name, std::string_view valueName);
-std::string TakesNoValueNote(std::string_view name);
-
 // Reads one argument that begins with "--" into the settings: "--name" for an option
 // without a value, "--name=value" with a value that is not empty.
 template <typename Settings>
 CommandLineVerdict ReadLongOption(std::span<const LongOption<Settings>> table, std::string_view argument,
                                   Settings& settings) {
     const std::size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
+    const std::string name(argument.substr(0, equals));
     const bool valueGiven = equals != std::string_view::npos;
     for (const LongOption<Settings>& option : table) {
         if (option.Name != name) continue;
         if (option.ValueName.empty()) {
-            if (valueGiven) return Refused(TakesNoValueNote(name));
+            if (valueGiven) return Refused("option '" + name + "' takes no value");
         } else if (!valueGiven || equals + 1 == argument.size()) {
-            return Refused(NeedsValueNote(name, option.ValueName));
+            return Refused("option '" + name + "' needs a value: " + name + "=" + std::string(option.ValueName));
         }
         if (!option.Set(settings, valueGiven ? argument.substr(equals + 1) : std::string_view()))
-            return Refused(InvalidValueNote(argument));
+            return Refused("invalid value in '" + std::string(argument) + "'");
         return {};
     }
     for (const InformationOption& option : InformationOptionTable) {
         if (option.Name != name) continue;
-        if (valueGiven) return Refused(TakesNoValueNote(name));
+        if (valueGiven) return Refused("option '" + name + "' takes no value");
         return {};  // answered before the command line was read
     }
-    return Refused(UnknownOptionNote(argument));
+    return Refused("unknown option '" + std::string(argument) + "'");
 }
 
 // The parts of a program's front end, one record per program.
@@ -98,7 +93,7 @@ struct ProgramFrontEnd {
     std::span<const std::string_view> UsageTable;
     std::span<const LongOption<Settings>> LongOptionTable;
     std::size_t HelpColumn;  // where the help texts of the long options begin in --help
-    // Reads the arguments into fresh settings and completes the file names.
+    // Reads the arguments into the settings and completes the file names.
     CommandLineVerdict (*ParseCommandLine)(const std::vector<std::string>& arguments, Settings& settings);
 };
 
