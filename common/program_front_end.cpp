@@ -38,6 +38,11 @@ InformationRequest FindInformationRequest(const std::vector<std::string>& argume
     return request;
 }
 
+std::string NeedsValueNote(std::string_view name, std::string_view valueName) {
+    std::string note = "option '" + std::string(name) + "' needs a value: ";
+    return note.append(name).append("=").append(valueName);
+}
+
 std::string LongOptionHelpLine(std::string_view name, std::string_view valueName, std::string_view help,
                                std::size_t helpColumn) {
     std::string line = " " + std::string(name);

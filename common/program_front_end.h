@@ -58,6 +58,9 @@ struct InformationOption {
 };
 extern const std::span<const InformationOption> InformationOptionTable;
 
+// "option '--deps' needs a value: --deps=FILE"
+std::string NeedsValueNote(std::string_view name, std::string_view valueName);
+
 // Reads one argument that begins with "--" into the settings: "--name" for an option
 // without a value, "--name=value" with a value that is not empty.
 template <typename Settings>
@@ -71,7 +74,7 @@ CommandLineVerdict ReadLongOption(std::span<const LongOption<Settings>> table, s
         if (option.ValueName.empty()) {
             if (valueGiven) return Refused("option '" + name + "' takes no value");
         } else if (!valueGiven || equals + 1 == argument.size()) {
-            return Refused("option '" + name + "' needs a value: " + name + "=" + std::string(option.ValueName));
+            return Refused(NeedsValueNote(name, option.ValueName));
         }
         if (!option.Set(settings, valueGiven ? argument.substr(equals + 1) : std::string_view()))
             return Refused("invalid value in '" + std::string(argument) + "'");
