@@ -186,6 +186,8 @@ TEST(DormikOptions, LongOptionsForTheLabelledSource) {
         Parsed(arguments, accepted);
         EXPECT_FALSE(accepted) << arguments.back();
     }
+    DisassemblerSettings alone;
+    EXPECT_EQ(ParseCommandLine({"game", "--entry=$C000"}, alone).Note, "option '--entry' needs '--labels'");
 
     // Every other argument that begins with "--" is an unknown option; a file of
     // such a name is given with "./" in front.
