@@ -13,14 +13,14 @@
 #include "common/file_names.h"
 #include "common/hex_text.h"
 #include "common/host_files.h"
-#include "common/long_options.h"
 #include "common/memory_image.h"
 #include "common/program_files.h"
+#include "common/program_front_end.h"
+
+namespace karvel {
 
 namespace {
 
-constexpr int ExitUsage = 1;
-constexpr int ExitNoMemory = 2;
 constexpr int ExitCannotCreate = 3;
 constexpr int ExitErrorOffset = 4;
 
@@ -36,12 +36,12 @@ void PrintAssemblyError(const SourceUnit& unit) {
     ConsoleLine("");
 }
 
-void ReportCannotCreate(const std::string& name, const CommandLine& commandLine) {
+void ReportCannotCreate(const std::string& name, const AssemblerSettings& commandLine) {
     ConsoleLine("Error:  Cannot create " + UpperAsciiText(name));
     if (commandLine.GnuDiagnostics) ReportRunErrorGnu("Cannot create", name);
 }
 
-int WriteOutputFile(SourceUnit& unit, const CommandLine& commandLine, std::string& name) {
+int WriteOutputFile(SourceUnit& unit, const AssemblerSettings& commandLine, std::string& name) {
     const AddressRange& range = unit.Written;
     bool written;
     if (commandLine.OutputIsT64)
@@ -60,7 +60,7 @@ int WriteOutputFile(SourceUnit& unit, const CommandLine& commandLine, std::strin
 
 // After a run that succeeded: the VICE labels and the dependency file, when asked
 // for. The dependency rule's targets are every file the run wrote.
-int WriteToolFiles(SourceUnit& unit, const CommandLine& commandLine, const std::string& programFile) {
+int WriteToolFiles(SourceUnit& unit, const AssemblerSettings& commandLine, const std::string& programFile) {
     std::vector<std::string> targets{PathAsOpened(programFile)};
     if (unit.ReportGenerated) targets.push_back(PathAsOpened(unit.Options.ReportName));
     if (!commandLine.ViceLabelsName.empty()) {
@@ -78,13 +78,9 @@ int WriteToolFiles(SourceUnit& unit, const CommandLine& commandLine, const std::
     return 0;
 }
 
-void PrintHelp() {
-    for (const std::string& line : UsageLines()) ConsoleLine(line);
-    ConsoleLine("");
-    for (const std::string& line : LongOptionLines()) ConsoleLine(line);
-}
-
 }  // namespace
+
+}  // namespace karvel
 
 void AssembleUnit(SourceUnit& unit) {
     RunPass1(unit);
@@ -103,22 +99,13 @@ void AssembleUnit(SourceUnit& unit) {
     unit.ReportGenerated = true;
 }
 
-int RunAssembler(const std::vector<std::string>& arguments) {
-    switch (FindInformationRequest(arguments)) {
-        case InformationRequest::Help: PrintHelp(); return 0;
-        case InformationRequest::Version: return 0;  // the banner says it
-        case InformationRequest::None: break;
-    }
-    CommandLine commandLine;
-    if (!ParseCommandLine(arguments, commandLine)) {
-        for (const std::string& line : UsageLines()) ConsoleLine(line);
-        return ExitUsage;
-    }
+namespace karvel {
+
+int RunKarvel(const std::vector<std::string>& arguments) {
+    AssemblerSettings commandLine;
+    if (const std::optional<int> exitCode = StartProgram(FrontEnd, arguments, commandLine)) return *exitCode;
     std::unique_ptr<MemoryImage> image = ObtainMemoryImage();
-    if (image == nullptr) {
-        ConsoleLine("Error:  Not enough memory");
-        return ExitNoMemory;
-    }
+    if (image == nullptr) return Fail("Not enough memory");
     image->Bytes.fill(0);
 
     auto unit = std::make_unique<SourceUnit>(commandLine.SourceName, *image, nullptr, commandLine.Options);
@@ -144,3 +131,5 @@ int RunAssembler(const std::vector<std::string>& arguments) {
     if (exitCode == 0 && !unit->Failed()) exitCode = WriteToolFiles(*unit, commandLine, programFile);
     return exitCode;
 }
+
+}  // namespace karvel

@@ -9,5 +9,10 @@ class SourceUnit;
 
 void AssembleUnit(SourceUnit& unit);
 
-// The whole run after the banner; returns the exit code.
-int RunAssembler(const std::vector<std::string>& arguments);
+namespace karvel {
+
+// The whole run, from the banner to the exit code. The arguments come without the
+// program name.
+int RunKarvel(const std::vector<std::string>& arguments);
+
+}  // namespace karvel

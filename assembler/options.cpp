@@ -1,13 +1,63 @@
 #include "assembler/options.h"
 
-#include <optional>
+#include <array>
 
+#include "assembler/banner.h"
 #include "common/ascii_case.h"
 #include "common/file_names.h"
 #include "common/host_files.h"
-#include "common/long_options.h"
+
+void ApplyReportNameRule(AssemblyOptions& options) {
+    if (!options.ReportName.empty() && !options.WriteSymbolTable && !options.WriteCompilingList)
+        options.WriteSummary = true;
+}
+
+namespace karvel {
 
 namespace {
+
+constexpr std::array<std::string_view, 13> UsageTable = {
+    "Usage:  KARVEL sourcefilename[.ASM] [outputfilename[.PRG]] [options]",
+    "",
+    "Options:",
+    " /S                        write symbol table to reportfile",
+    " /L                        write compiling list to reportfile",
+    " /T                        write summary to reportfile",
+    " /R=reportfilename[.REP]   define other name for reportfile",
+    " /6                        enforce T64 file format for outputfile",
+    " /0                        enforce P00 file format for outputfile",
+    "",
+    "Use the /6 option or .T64 as extension of output filename to save in T64 tape",
+    "file format. Or use the /0 option or .P00 as extension to save in P00 format.",
+    "Otherwise PRG file format will be used.",
+};
+
+constexpr std::array<LongOption<AssemblerSettings>, 4> LongOptionTable = {{
+    {"--error-format", "gnu",
+     [](AssemblerSettings& settings, std::string_view value) {
+         settings.GnuDiagnostics = true;
+         return value == "gnu";
+     },
+     "errors also on standard error as FILE:LINE: error: TEXT"},
+    {"--vice-labels", "FILE",
+     [](AssemblerSettings& settings, std::string_view value) {
+         settings.ViceLabelsName = LimitFileName(value);
+         return true;
+     },
+     "write the labels as a label file for the VICE monitor"},
+    {"--deps", "FILE",
+     [](AssemblerSettings& settings, std::string_view value) {
+         settings.DepsName = LimitFileName(value);
+         return true;
+     },
+     "write a make dependency file of the files read"},
+    {"--include-dir", "DIR",
+     [](AssemblerSettings& settings, std::string_view value) {
+         settings.IncludeDirectories.push_back(LimitFileName(value));
+         return true;
+     },
+     "look for .INCLUDE and .INCBIN files in DIR (repeatable)"},
+}};
 
 bool IsReportOption(std::string_view argument) {
     return argument.size() >= 3 && UpperAscii(argument[1]) == 'R' && argument[2] == '=';
@@ -22,31 +72,9 @@ bool IsOptionArgument(std::string_view argument) {
     return IsReportOption(argument) || !IsHostPathArgument(argument);
 }
 
-/// longOption ::= '--error-format=gnu' | '--vice-labels=' file | '--deps=' file
-///              | '--include-dir=' directory
-// A value must not be empty; anything else beginning with "--" is refused.
-bool ParseLongOption(std::string_view argument, CommandLine& commandLine) {
-    const auto value = [argument](std::string_view prefix) -> std::optional<std::string> {
-        if (!argument.starts_with(prefix) || argument.size() == prefix.size()) return std::nullopt;
-        return LimitFileName(argument.substr(prefix.size()));
-    };
-    if (argument == "--error-format=gnu") {
-        commandLine.GnuDiagnostics = true;
-    } else if (auto labels = value("--vice-labels=")) {
-        commandLine.ViceLabelsName = *labels;
-    } else if (auto deps = value("--deps=")) {
-        commandLine.DepsName = *deps;
-    } else if (auto directory = value("--include-dir=")) {
-        commandLine.IncludeDirectories.push_back(*directory);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool ParseOption(std::string_view argument, CommandLine& commandLine) {
+bool ParseOption(std::string_view argument, AssemblerSettings& settings) {
     if (argument.size() == 1) return false;
-    AssemblyOptions& options = commandLine.Options;
+    AssemblyOptions& options = settings.Options;
     if (UpperAscii(argument[1]) == 'R') {
         if (argument.size() <= 3 || argument[2] != '=') return false;
         options.ReportName = LimitFileName(argument.substr(3));
@@ -57,8 +85,8 @@ bool ParseOption(std::string_view argument, CommandLine& commandLine) {
             case 'S': options.WriteSymbolTable = true; break;
             case 'L': options.WriteCompilingList = true; break;
             case 'T': options.WriteSummary = true; break;
-            case '6': commandLine.ForceT64 = true; break;
-            case '0': commandLine.ForceP00 = true; break;
+            case '6': settings.ForceT64 = true; break;
+            case '0': settings.ForceP00 = true; break;
             default: return false;
         }
     }
@@ -67,79 +95,50 @@ bool ParseOption(std::string_view argument, CommandLine& commandLine) {
 
 }  // namespace
 
-void ApplyReportNameRule(AssemblyOptions& options) {
-    if (!options.ReportName.empty() && !options.WriteSymbolTable && !options.WriteCompilingList)
-        options.WriteSummary = true;
-}
-
-bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& commandLine) {
-    commandLine = CommandLine();
-    AssemblyOptions& options = commandLine.Options;
+CommandLineVerdict ParseCommandLine(const std::vector<std::string>& arguments, AssemblerSettings& settings) {
+    settings = AssemblerSettings();
+    AssemblyOptions& options = settings.Options;
     for (const std::string& argument : arguments) {
         if (IsLongOptionArgument(argument)) {
-            if (!ParseLongOption(argument, commandLine)) return false;
+            CommandLineVerdict verdict = ReadLongOption(FrontEnd.LongOptionTable, argument, settings);
+            if (!verdict) return verdict;
         } else if (IsOptionArgument(argument)) {
-            if (!ParseOption(argument, commandLine)) return false;
-        } else if (commandLine.SourceName.empty()) {
-            commandLine.SourceName = LimitFileName(argument);
+            if (!ParseOption(argument, settings)) return Refused();
+        } else if (settings.SourceName.empty()) {
+            settings.SourceName = LimitFileName(argument);
         } else if (options.OutputName.empty()) {
             options.OutputName = LimitFileName(argument);
         } else {
-            return false;
+            return Refused();
         }
     }
-    if (commandLine.SourceName.empty()) return false;
+    if (settings.SourceName.empty()) return Refused();
 
     // Names keep the case they were given in; names derived from the source take the
     // case the source has on disk.
-    commandLine.SourceName = CompleteFileName(commandLine.SourceName, ".ASM");
-    const std::string derived = DerivedBaseName(commandLine.SourceName);
+    settings.SourceName = CompleteFileName(settings.SourceName, ".ASM");
+    const std::string derived = DerivedBaseName(settings.SourceName);
     if (options.OutputName.empty()) options.OutputName = derived;
-    if (commandLine.ForceT64) {
+    if (settings.ForceT64) {
         options.OutputName = CompleteFileName(options.OutputName, ".T64");
-        commandLine.ForceP00 = false;
-    } else if (commandLine.ForceP00) {
+        settings.ForceP00 = false;
+    } else if (settings.ForceP00) {
         options.OutputName = CompleteFileName(options.OutputName, ".P00");
     } else {
         options.OutputName = CompleteFileName(options.OutputName, ".PRG");
     }
-    commandLine.OutputIsT64 = commandLine.ForceT64 || HasExtension(options.OutputName, ".T64");
-    commandLine.OutputIsP00 = commandLine.ForceP00 || HasExtension(options.OutputName, ".P00");
+    settings.OutputIsT64 = settings.ForceT64 || HasExtension(options.OutputName, ".T64");
+    settings.OutputIsP00 = settings.ForceP00 || HasExtension(options.OutputName, ".P00");
 
     ApplyReportNameRule(options);
-    if (!options.WriteSymbolTable && !options.WriteCompilingList && !options.WriteSummary) return true;
+    if (!options.WriteSymbolTable && !options.WriteCompilingList && !options.WriteSummary) return {};
     options.ReportName = CompleteFileName(options.ReportName.empty() ? derived : options.ReportName, ".REP");
-    return true;
+    return {};
 }
 
-const std::vector<std::string>& UsageLines() {
-    static const std::vector<std::string> lines = {
-        "Usage:  KARVEL sourcefilename[.ASM] [outputfilename[.PRG]] [options]",
-        "",
-        "Options:",
-        " /S                        write symbol table to reportfile",
-        " /L                        write compiling list to reportfile",
-        " /T                        write summary to reportfile",
-        " /R=reportfilename[.REP]   define other name for reportfile",
-        " /6                        enforce T64 file format for outputfile",
-        " /0                        enforce P00 file format for outputfile",
-        "",
-        "Use the /6 option or .T64 as extension of output filename to save in T64 tape",
-        "file format. Or use the /0 option or .P00 as extension to save in P00 format.",
-        "Otherwise PRG file format will be used.",
-    };
-    return lines;
-}
+// The long options' help begins under the usage text's option help.
+constinit const ProgramFrontEnd<AssemblerSettings> FrontEnd = {
+    "karvel", KarvelBanner, UsageTable, LongOptionTable, 27, ParseCommandLine,
+};
 
-const std::vector<std::string>& LongOptionLines() {
-    static const std::vector<std::string> lines = {
-        "Long options:",
-        " --error-format=gnu        errors also on standard error as FILE:LINE: error: TEXT",
-        " --vice-labels=FILE        write the labels as a label file for the VICE monitor",
-        " --deps=FILE               write a make dependency file of the files read",
-        " --include-dir=DIR         look for .INCLUDE and .INCBIN files in DIR (repeatable)",
-        " --help                    show this text",
-        " --version                 show the version",
-    };
-    return lines;
-}
+}  // namespace karvel

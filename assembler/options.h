@@ -1,10 +1,12 @@
 #pragma once
-// The assembler's settings: what the command line asks for and what .OPT may change.
+// The assembler's settings: what .OPT may change, and the command line around it.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/program_front_end.h"
 
 struct AssemblyOptions {
     bool WriteSymbolTable = false;
@@ -15,8 +17,13 @@ struct AssemblyOptions {
     std::uint16_t StartAddress = 0x0801;
 };
 
+// A report name alone asks for the summary.
+void ApplyReportNameRule(AssemblyOptions& options);
+
+namespace karvel {
+
 // The driver's run settings beside the options.
-struct CommandLine {
+struct AssemblerSettings {
     AssemblyOptions Options;
     std::string SourceName;
     bool ForceT64 = false;
@@ -30,13 +37,9 @@ struct CommandLine {
     std::vector<std::string> IncludeDirectories;  // --include-dir=DIR, in the order given
 };
 
-// False on a usage error. On success the source, output and report names are completed.
-bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& commandLine);
+// Refused on a usage error. When accepted, the source, output and report names are completed.
+CommandLineVerdict ParseCommandLine(const std::vector<std::string>& arguments, AssemblerSettings& settings);
 
-// The usage text, one entry per screen line.
-const std::vector<std::string>& UsageLines();
-// The long options, one line each, for --help after the usage text.
-const std::vector<std::string>& LongOptionLines();
+extern const ProgramFrontEnd<AssemblerSettings> FrontEnd;
 
-// A report name alone asks for the summary.
-void ApplyReportNameRule(AssemblyOptions& options);
+}  // namespace karvel

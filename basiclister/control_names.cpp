@@ -6,6 +6,8 @@
 #include "common/ascii_case.h"
 #include "common/hex_text.h"
 
+namespace listra {
+
 namespace {
 
 struct NamedCode {
@@ -39,3 +41,5 @@ void AppendControlName(std::uint8_t petscii, std::string& text) {
     }
     text += "{$" + LowerAsciiText(HexByte(petscii)) + "}";
 }
+
+}  // namespace listra

@@ -8,6 +8,8 @@
 #include "common/charsets.h"
 #include "common/hex_text.h"
 
+namespace listra {
+
 namespace {
 
 // Addresses are kept wider than 16 bits so that no comparison wraps past $FFFF.
@@ -109,3 +111,5 @@ void ListBasicProgram(const MemoryImage& image, const BasicListerSettings& setti
         sinks.ScreenLine("BASIC program ended at $" + HexWord(p + 1) + ", " + std::to_string(loadEnd - p - 1) +
                          " bytes before the end of inputfile");
 }
+
+}  // namespace listra

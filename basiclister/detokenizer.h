@@ -7,6 +7,8 @@
 #include "basiclister/settings.h"
 #include "common/memory_image.h"
 
+namespace listra {
+
 // Where the listing goes: the text lines of the output file, and the messages
 // about the program for the screen.
 struct BasicListingSinks {
@@ -18,3 +20,5 @@ struct BasicListingSinks {
 // LoadEnd, which must hold at least 8 bytes.
 void ListBasicProgram(const MemoryImage& image, const BasicListerSettings& settings,
                       const BasicListingSinks& sinks);
+
+}  // namespace listra

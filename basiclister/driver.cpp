@@ -2,26 +2,18 @@
 
 #include <string>
 
-#include "basiclister/banner.h"
 #include "basiclister/detokenizer.h"
 #include "basiclister/settings.h"
 #include "common/ascii_case.h"
 #include "common/hex_text.h"
 #include "common/host_files.h"
-#include "common/long_options.h"
 #include "common/memory_image.h"
 #include "common/program_files.h"
+#include "common/program_front_end.h"
+
+namespace listra {
 
 namespace {
-
-constexpr int ExitListed = 0;
-constexpr int ExitUsage = 1;
-constexpr int ExitError = 2;
-
-int Fail(std::string_view message) {
-    ConsoleLine("Error:  " + std::string(message));
-    return ExitError;
-}
 
 std::string ConvertingLine(const BasicListerSettings& settings) {
     std::string line = "Converting " + UpperAsciiText(settings.InputFileName);
@@ -31,24 +23,9 @@ std::string ConvertingLine(const BasicListerSettings& settings) {
 
 }  // namespace
 
-int RunBasicLister(const std::vector<std::string_view>& arguments) {
-    ConsoleLine(ListraBanner);
-    ConsoleLine("");
-
-    switch (FindInformationRequest(arguments)) {
-        case InformationRequest::Help:
-            for (std::string_view line : ListraUsageLines) ConsoleLine(line);
-            ConsoleLine("");
-            for (std::string_view line : ListraLongOptionLines) ConsoleLine(line);
-            return ExitListed;
-        case InformationRequest::Version: return ExitListed;  // the banner says it
-        case InformationRequest::None: break;
-    }
+int RunListra(const std::vector<std::string>& arguments) {
     BasicListerSettings settings;
-    if (!ParseBasicListerArguments(arguments, settings)) {
-        for (std::string_view line : ListraUsageLines) ConsoleLine(line);
-        return ExitUsage;
-    }
+    if (const std::optional<int> exitCode = StartProgram(FrontEnd, arguments, settings)) return *exitCode;
 
     std::unique_ptr<MemoryImage> image = ObtainMemoryImage();
     if (image == nullptr) return Fail("Not enough memory");
@@ -75,5 +52,7 @@ int RunBasicLister(const std::vector<std::string_view>& arguments) {
     ListBasicProgram(*image, settings, sinks);
     output.Commit();
     ConsoleLine(UpperAsciiText(settings.OutputFileName) + " created");
-    return ExitListed;
+    return ExitDone;
 }
+
+}  // namespace listra

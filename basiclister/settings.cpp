@@ -1,11 +1,17 @@
 #include "basiclister/settings.h"
 
+#include <array>
+
+#include "basiclister/banner.h"
 #include "common/file_names.h"
 #include "common/host_files.h"
-#include "common/long_options.h"
 #include "common/program_files.h"
 
-const std::vector<std::string_view> ListraUsageLines = {
+namespace listra {
+
+namespace {
+
+constexpr std::array<std::string_view, 14> UsageTable = {
     "Usage:  LISTRA inputfilename[.PRG] [outputfilename[.TXT]] [options]",
     "",
     "Options:",
@@ -22,15 +28,20 @@ const std::vector<std::string_view> ListraUsageLines = {
     "For KARVEL assembly sourcefiles, use:  LISTRA input output.ASM /LPS:",
 };
 
-const std::vector<std::string_view> ListraLongOptionLines = {
-    "Long options:",
-    " --utf8           write the text as UTF-8 with LF line ends",
-    " --control-names  write control codes in quotes as names such as {clr}",
-    " --help           show this text",
-    " --version        show the version",
-};
-
-namespace {
+constexpr std::array<LongOption<BasicListerSettings>, 2> LongOptionTable = {{
+    {"--utf8", "",
+     [](BasicListerSettings& settings, std::string_view) {
+         settings.Utf8Output = true;
+         return true;
+     },
+     "write the text as UTF-8 with LF line ends"},
+    {"--control-names", "",
+     [](BasicListerSettings& settings, std::string_view) {
+         settings.ControlNames = true;
+         return true;
+     },
+     "write control codes in quotes as names such as {clr}"},
+}};
 
 bool ParseOption(std::string_view option, BasicListerSettings& settings) {
     if (option.size() == 1) return false;
@@ -50,28 +61,30 @@ bool ParseOption(std::string_view option, BasicListerSettings& settings) {
 
 }  // namespace
 
-bool ParseBasicListerArguments(const std::vector<std::string_view>& arguments,
-                               BasicListerSettings& settings) {
+CommandLineVerdict ParseCommandLine(const std::vector<std::string>& arguments, BasicListerSettings& settings) {
     std::vector<std::string> fileNames;
-    for (std::string_view argument : arguments) {
-        if (argument == "--utf8") {
-            settings.Utf8Output = true;
-        } else if (argument == "--control-names") {
-            settings.ControlNames = true;
-        } else if (IsLongOptionArgument(argument)) {
-            return false;
+    for (const std::string& argument : arguments) {
+        if (IsLongOptionArgument(argument)) {
+            CommandLineVerdict verdict = ReadLongOption(FrontEnd.LongOptionTable, argument, settings);
+            if (!verdict) return verdict;
         } else if (!argument.empty() && argument.front() == '/' && !IsHostPathArgument(argument)) {
-            if (!ParseOption(argument, settings)) return false;
+            if (!ParseOption(argument, settings)) return Refused();
         } else {
-            if (fileNames.size() == 2) return false;
+            if (fileNames.size() == 2) return Refused();
             fileNames.push_back(LimitFileName(argument));
         }
     }
-    if (fileNames.empty()) return false;
+    if (fileNames.empty()) return Refused();
 
     settings.InputFileName = CompleteFileName(fileNames[0], ".PRG");
     settings.InputIsT64 = HasExtension(settings.InputFileName, ".T64");
     settings.OutputFileName =
         CompleteFileName(fileNames.size() == 2 ? fileNames[1] : DerivedBaseName(settings.InputFileName), ".TXT");
-    return true;
+    return {};
 }
+
+constinit const ProgramFrontEnd<BasicListerSettings> FrontEnd = {
+    "listra", ListraBanner, UsageTable, LongOptionTable, 18, ParseCommandLine,
+};
+
+}  // namespace listra

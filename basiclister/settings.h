@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/program_front_end.h"
+
+namespace listra {
+
 struct BasicListerSettings {
     std::string InputFileName;   // completed with ".PRG" in the case given (shown upper-cased)
     std::string OutputFileName;  // completed with ".TXT" in the case given (shown upper-cased)
@@ -21,15 +25,11 @@ struct BasicListerSettings {
     std::uint16_t LoadEnd = 0;
 };
 
-// The usage text, one entry per screen line.
-extern const std::vector<std::string_view> ListraUsageLines;
-// The long options, one line each, for --help after the usage text.
-extern const std::vector<std::string_view> ListraLongOptionLines;
-
 // Reads the arguments (without the program name) into the settings and completes
-// the file names. False means the command line is not acceptable: show the usage.
-// The long options are exactly --utf8 and --control-names; any other argument that
-// begins with "--" is refused like an unknown option, and any other that does not
-// begin with '/' is a file name, as it always was.
-bool ParseBasicListerArguments(const std::vector<std::string_view>& arguments,
-                               BasicListerSettings& settings);
+// the file names. Refused when the usage text is due. Any argument that begins
+// with "--" is a long option, any other that does not begin with '/' is a file name.
+CommandLineVerdict ParseCommandLine(const std::vector<std::string>& arguments, BasicListerSettings& settings);
+
+extern const ProgramFrontEnd<BasicListerSettings> FrontEnd;
+
+}  // namespace listra

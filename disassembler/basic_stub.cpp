@@ -5,6 +5,8 @@
 #include "common/basic_keywords.h"
 #include "common/charsets.h"
 
+namespace dormik {
+
 namespace {
 
 constexpr std::uint8_t SysToken = 0x9E;
@@ -90,3 +92,5 @@ std::optional<BasicStub> FindBasicStub(const MemoryImage& image, std::uint32_t s
             stub.SysTargets.push_back(static_cast<std::uint16_t>(number));
     return stub;
 }
+
+}  // namespace dormik

@@ -10,6 +10,8 @@
 
 #include "common/memory_image.h"
 
+namespace dormik {
+
 struct BasicStubLine {
     std::uint32_t Address = 0;  // the link of the line
     std::uint32_t Size = 0;     // link, line number, text and the 0 that ends it
@@ -28,3 +30,5 @@ struct BasicStub {
 // The BASIC program that starts at start, when its links chain line after line to an
 // end link inside start..end and its line numbers ascend; otherwise nothing.
 std::optional<BasicStub> FindBasicStub(const MemoryImage& image, std::uint32_t start, std::uint32_t end);
+
+}  // namespace dormik

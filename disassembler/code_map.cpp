@@ -2,6 +2,8 @@
 
 #include "common/instruction_set.h"
 
+namespace dormik {
+
 using enum AddressingMode;
 
 namespace {
@@ -79,3 +81,5 @@ void CodeMap::Trace(const MemoryImage& image, const std::vector<std::uint16_t>& 
         }
     }
 }
+
+}  // namespace dormik

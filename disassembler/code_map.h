@@ -8,6 +8,8 @@
 
 #include "common/memory_image.h"
 
+namespace dormik {
+
 enum class ByteRole : std::uint8_t {
     Data,
     Fixed,             // data that no path may take as code (a BASIC program)
@@ -49,3 +51,5 @@ private:
     std::vector<ByteRole> roles_;
     std::vector<Overlap> overlaps_;
 };
+
+}  // namespace dormik

@@ -7,6 +7,8 @@
 #include "common/instruction_set.h"
 #include "common/instruction_text.h"
 
+namespace dormik {
+
 namespace {
 
 enum class WalkForm { Listing, Source };
@@ -68,3 +70,5 @@ void WriteAssemblySource(const MemoryImage& image, const DisassemblerSettings& s
                          LineSink& screen) {
     Walk(image, settings, file, screen, WalkForm::Source);
 }
+
+}  // namespace dormik

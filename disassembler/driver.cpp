@@ -1,31 +1,23 @@
 #include "disassembler/driver.h"
 
 #include <memory>
-#include <string_view>
+#include <optional>
 
 #include "common/ascii_case.h"
 #include "common/host_files.h"
 #include "common/line_sink.h"
-#include "common/long_options.h"
 #include "common/memory_image.h"
 #include "common/program_files.h"
-#include "disassembler/banner.h"
+#include "common/program_front_end.h"
 #include "disassembler/disassembly.h"
 #include "disassembler/dumps.h"
 #include "disassembler/file_information.h"
 #include "disassembler/labelled_source.h"
 #include "disassembler/settings.h"
 
+namespace dormik {
+
 namespace {
-
-constexpr int ExitDone = 0;
-constexpr int ExitUsage = 1;
-constexpr int ExitError = 2;
-
-int Fail(std::string_view message) {
-    ConsoleLine("Error:  " + std::string(message));
-    return ExitError;
-}
 
 void WriteBody(const MemoryImage& image, const DisassemblerSettings& settings, LineSink& file, LineSink& screen) {
     if (settings.Labels)
@@ -43,23 +35,8 @@ void WriteBody(const MemoryImage& image, const DisassemblerSettings& settings, L
 }  // namespace
 
 int RunDormik(const std::vector<std::string>& arguments) {
-    ConsoleLine(DormikBanner);
-    ConsoleLine("");
-
-    switch (FindInformationRequest(arguments)) {
-        case InformationRequest::Help:
-            for (std::string_view line : DormikUsageTable) ConsoleLine(line);
-            ConsoleLine("");
-            for (std::string_view line : DormikLongOptionTable) ConsoleLine(line);
-            return ExitDone;
-        case InformationRequest::Version: return ExitDone;  // the banner says it
-        case InformationRequest::None: break;
-    }
     DisassemblerSettings settings;
-    if (!ParseCommandLine(arguments, settings)) {
-        for (std::string_view line : DormikUsageTable) ConsoleLine(line);
-        return ExitUsage;
-    }
+    if (const std::optional<int> exitCode = StartProgram(FrontEnd, arguments, settings)) return *exitCode;
 
     std::unique_ptr<MemoryImage> image = ObtainMemoryImage();
     if (!image) return Fail("Not enough memory");
@@ -87,3 +64,5 @@ int RunDormik(const std::vector<std::string>& arguments) {
     screen.Line(UpperAsciiText(settings.OutputFileName) + " created");
     return ExitDone;
 }
+
+}  // namespace dormik

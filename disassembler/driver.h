@@ -1,9 +1,13 @@
 #pragma once
-// One run of DORMIK, from the banner to the exit code.
+// DORMIK from its command line to its exit code.
 
 #include <string>
 #include <vector>
 
-// The arguments come without the program name. Returns the exit code: 0 done,
-// 1 usage text, 2 error message.
+namespace dormik {
+
+// The whole run, from the banner to the exit code: 0 done, 1 usage text, 2 error
+// message. The arguments come without the program name.
 int RunDormik(const std::vector<std::string>& arguments);
+
+}  // namespace dormik

@@ -5,6 +5,8 @@
 #include "common/charsets.h"
 #include "common/hex_text.h"
 
+namespace dormik {
+
 namespace {
 
 void AppendCharacters(std::string& text, const MemoryImage& image, std::uint16_t address, int count) {
@@ -68,3 +70,5 @@ void WriteAsciiDump(const MemoryImage& image, const DisassemblerSettings& settin
         return FormatAsciiDumpLine(image, address, count);
     });
 }
+
+}  // namespace dormik

@@ -9,6 +9,8 @@
 #include "common/memory_image.h"
 #include "disassembler/settings.h"
 
+namespace dormik {
+
 // The code page 437 single vertical line between the columns.
 inline constexpr char DumpSeparator = '\xB3';
 
@@ -19,3 +21,5 @@ std::string FormatAsciiDumpLine(const MemoryImage& image, std::uint16_t address,
 
 void WriteHexDump(const MemoryImage& image, const DisassemblerSettings& settings, LineSink& file);
 void WriteAsciiDump(const MemoryImage& image, const DisassemblerSettings& settings, LineSink& file);
+
+}  // namespace dormik

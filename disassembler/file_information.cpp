@@ -4,6 +4,8 @@
 #include "common/hex_text.h"
 #include "disassembler/banner.h"
 
+namespace dormik {
+
 namespace {
 
 bool CoversLoadedRange(const DisassemblerSettings& settings) {
@@ -58,3 +60,5 @@ std::vector<std::string> HeadingScreenLines(const DisassemblerSettings& settings
 std::vector<std::string> InfoScreenLines(const DisassemblerSettings& settings) {
     return {UpperAsciiText(settings.InputFileName) + EntryPart(settings), TotalLine(settings)};
 }
+
+}  // namespace dormik

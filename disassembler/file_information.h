@@ -7,6 +7,8 @@
 
 #include "disassembler/settings.h"
 
+namespace dormik {
+
 // Sets Start and End from the requested range and the loaded range.
 void ComputeEffectiveRange(DisassemblerSettings& settings);
 
@@ -20,3 +22,5 @@ std::vector<std::string> OutputHeaderLines(const DisassemblerSettings& settings)
 std::vector<std::string> HeadingScreenLines(const DisassemblerSettings& settings);
 // The screen lines of /I.
 std::vector<std::string> InfoScreenLines(const DisassemblerSettings& settings);
+
+}  // namespace dormik

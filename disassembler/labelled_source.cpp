@@ -15,6 +15,8 @@
 #include "disassembler/basic_stub.h"
 #include "disassembler/code_map.h"
 
+namespace dormik {
+
 using enum AddressingMode;
 
 namespace {
@@ -263,3 +265,5 @@ private:
 void WriteLabelledSource(const MemoryImage& image, const DisassemblerSettings& settings, LineSink& file) {
     SourceWriter(image, settings, file).Write(settings.EntryPoints);
 }
+
+}  // namespace dormik

@@ -7,6 +7,10 @@
 #include "common/line_sink.h"
 #include "disassembler/settings.h"
 
+namespace dormik {
+
 // Writes the body for the range Start..End of the settings; the header is the
 // caller's.
 void WriteLabelledSource(const MemoryImage& image, const DisassemblerSettings& settings, LineSink& file);
+
+}  // namespace dormik

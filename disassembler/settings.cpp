@@ -1,12 +1,18 @@
 #include "disassembler/settings.h"
 
+#include <array>
+
 #include "common/file_names.h"
 #include "common/hex_text.h"
 #include "common/host_files.h"
-#include "common/long_options.h"
 #include "common/program_files.h"
+#include "disassembler/banner.h"
 
-const std::array<std::string_view, 18> DormikUsageTable = {
+namespace dormik {
+
+namespace {
+
+constexpr std::array<std::string_view, 18> UsageTable = {
     "Usage:  DORMIK inputfilename[.PRG] [outputfilename[.DIS]] [options]",
     "",
     "Options:",
@@ -27,16 +33,28 @@ const std::array<std::string_view, 18> DormikUsageTable = {
     "Otherwise PRG file format is supposed.",
 };
 
-const std::array<std::string_view, 6> DormikLongOptionTable = {
-    "Long options:",
-    " --labels          create assembly source with labels (code found from the entry)",
-    " --entry=$hexnum   with --labels: a further entry point of the code (repeatable)",
-    " --utf8            write the output as UTF-8 text with LF line ends",
-    " --help            show this text",
-    " --version         show the version",
-};
-
-namespace {
+constexpr std::array<LongOption<DisassemblerSettings>, 3> LongOptionTable = {{
+    {"--labels", "",
+     [](DisassemblerSettings& settings, std::string_view) {
+         settings.Labels = true;
+         return true;
+     },
+     "create assembly source with labels (code found from the entry)"},
+    {"--entry", "$hexnum",
+     [](DisassemblerSettings& settings, std::string_view value) {
+         std::uint16_t address = 0;
+         if (value.size() < 2 || value.front() != '$' || !ParseHexWord(value.substr(1), address)) return false;
+         settings.EntryPoints.push_back(address);
+         return true;
+     },
+     "with --labels: a further entry point of the code (repeatable)"},
+    {"--utf8", "",
+     [](DisassemblerSettings& settings, std::string_view) {
+         settings.Utf8Output = true;
+         return true;
+     },
+     "write the output as UTF-8 text with LF line ends"},
+}};
 
 bool ParseAddressRange(std::string_view argument, DisassemblerSettings& settings) {
     std::string_view rest = argument.substr(2);
@@ -86,42 +104,22 @@ bool ParseOption(std::string_view argument, DisassemblerSettings& settings) {
     return true;
 }
 
-bool ParseLongOption(std::string_view argument, DisassemblerSettings& settings, bool& acceptable) {
-    constexpr std::string_view labels = "--labels";
-    constexpr std::string_view entry = "--entry=";
-    acceptable = true;
-    if (argument == "--utf8") {
-        settings.Utf8Output = true;
-        return true;
-    }
-    if (argument == labels) {
-        settings.Labels = true;
-        return true;
-    }
-    if (argument.substr(0, entry.size()) != entry) return false;
-    const std::string_view value = argument.substr(entry.size());
-    std::uint16_t address = 0;
-    acceptable = value.size() > 1 && value.front() == '$' && ParseHexWord(value.substr(1), address);
-    if (acceptable) settings.EntryPoints.push_back(address);
-    return true;
-}
-
-bool ParseCommandLine(const std::vector<std::string>& arguments, DisassemblerSettings& settings) {
+CommandLineVerdict ParseCommandLine(const std::vector<std::string>& arguments, DisassemblerSettings& settings) {
     std::vector<std::string> names;
     for (const std::string& argument : arguments) {
-        bool acceptable = true;
         if (IsLongOptionArgument(argument)) {
-            if (!ParseLongOption(argument, settings, acceptable) || !acceptable) return false;
+            CommandLineVerdict verdict = ReadLongOption(FrontEnd.LongOptionTable, argument, settings);
+            if (!verdict) return verdict;
         } else if (!argument.empty() && argument.front() == '/' && !IsHostPathArgument(argument)) {
-            if (!ParseOption(argument, settings)) return false;
+            if (!ParseOption(argument, settings)) return Refused();
         } else {
-            if (names.size() == 2) return false;
+            if (names.size() == 2) return Refused();
             names.push_back(LimitFileName(argument));
         }
     }
-    if (names.empty()) return false;
+    if (names.empty()) return Refused();
     // An entry point only steers the walk of --labels.
-    if (!settings.EntryPoints.empty() && !settings.Labels) return false;
+    if (!settings.EntryPoints.empty() && !settings.Labels) return Refused("option '--entry' needs '--labels'");
     if (settings.Labels) settings.AssemblySource = true;
 
     settings.InputFileName = CompleteFileName(names[0], ".PRG");
@@ -129,5 +127,11 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, DisassemblerSet
     settings.OutputFileName =
         CompleteFileName(names.size() == 2 ? names[1] : DerivedBaseName(settings.InputFileName), ".DIS");
     settings.CommentPrefix = settings.AssemblySource ? "; " : "";
-    return true;
+    return {};
 }
+
+constinit const ProgramFrontEnd<DisassemblerSettings> FrontEnd = {
+    "dormik", DormikBanner, UsageTable, LongOptionTable, 19, ParseCommandLine,
+};
+
+}  // namespace dormik

@@ -1,11 +1,14 @@
 #pragma once
 // The command line of DORMIK: its options, file names and usage text.
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/program_front_end.h"
+
+namespace dormik {
 
 struct DisassemblerSettings {
     // Completed after parsing, in the case given (shown upper-cased).
@@ -37,19 +40,14 @@ struct DisassemblerSettings {
     std::uint16_t End = 0;
 };
 
-extern const std::array<std::string_view, 18> DormikUsageTable;
-// The long options, one line each, for --help after the usage text.
-extern const std::array<std::string_view, 6> DormikLongOptionTable;
-
 // Reads one option argument (it begins with '/') into the settings; false when the
 // option is not acceptable.
 bool ParseOption(std::string_view argument, DisassemblerSettings& settings);
 
-// Reads a long option (--labels, --entry=$XXXX, --utf8) into the settings. False
-// when the argument is no long option of DORMIK, which the command line refuses like
-// any unknown option. A malformed --entry= value makes acceptable false.
-bool ParseLongOption(std::string_view argument, DisassemblerSettings& settings, bool& acceptable);
-
 // Reads all arguments (without the program name) and completes the file names.
-// False when the usage text is due.
-bool ParseCommandLine(const std::vector<std::string>& arguments, DisassemblerSettings& settings);
+// Refused when the usage text is due.
+CommandLineVerdict ParseCommandLine(const std::vector<std::string>& arguments, DisassemblerSettings& settings);
+
+extern const ProgramFrontEnd<DisassemblerSettings> FrontEnd;
+
+}  // namespace dormik

@@ -206,10 +206,22 @@ TEST(KarvelLongOptions, HelpVersionAndUnknownOnes) {
     EXPECT_EQ(version.Output, LfLines({assembler_test::KarvelBannerLine, ""}));
 
     k.Source("prog.asm", " *=$C000\r\n RTS\r\n");
-    for (const std::string bad : {"--bogus", "--error-format=msvc", "--deps=", "--vice-labels", "--include-dir=", "--"}) {
+    // The screen shows the usage text as for any usage error; standard error says why.
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"--bogus", "unknown option '--bogus'"},
+        {"--vice-lables=x", "unknown option '--vice-lables=x'"},
+        {"--", "unknown option '--'"},
+        {"--error-format=msvc", "invalid value in '--error-format=msvc'"},
+        {"--deps=", "option '--deps' needs a value: --deps=FILE"},
+        {"--vice-labels", "option '--vice-labels' needs a value: --vice-labels=FILE"},
+        {"--include-dir=", "option '--include-dir' needs a value: --include-dir=DIR"},
+        {"--version=2", "option '--version' takes no value"},
+    };
+    for (const auto& [bad, note] : refused) {
         const auto run = k.Run({"prog", bad});
         EXPECT_EQ(run.ExitCode, 1) << bad;
-        EXPECT_EQ(run.Output, usage.Output) << bad;
+        EXPECT_EQ(run.StandardOutput, usage.Output) << bad;
+        EXPECT_EQ(run.StandardError, "karvel: " + note + "\n");
     }
     EXPECT_EQ(k.Dir.Entries(), (std::vector<std::string>{"prog.asm"}));
 }

@@ -11,6 +11,8 @@
 #include "common/charsets.h"
 #include "support/test_support.h"
 
+namespace listra {
+
 namespace {
 
 using test_support::Bytes;
@@ -309,3 +311,5 @@ TEST(ListBasicProgram, AnyBytesEndTheWalkWithinTheLoadedRange) {
 }
 
 }  // namespace
+
+}  // namespace listra

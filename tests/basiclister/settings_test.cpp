@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "basiclister/settings.h"
+#include "support/manual_pages.h"
+
+namespace listra {
 
 namespace {
 
 bool Parse(const std::vector<std::string_view>& arguments, BasicListerSettings& settings) {
-    return ParseBasicListerArguments(arguments, settings);
+    return static_cast<bool>(ParseCommandLine(std::vector<std::string>(arguments.begin(), arguments.end()), settings));
 }
 
 TEST(BasicListerArguments, RefusedCommandLines) {
@@ -125,9 +128,14 @@ TEST(BasicListerArguments, LongOptionsAreExactlyUtf8AndControlNames) {
 }
 
 TEST(BasicListerArguments, UsageTextEndsWithTheAssemblySourceHint) {
-    ASSERT_EQ(ListraUsageLines.size(), 14u);
-    EXPECT_EQ(ListraUsageLines.front(), "Usage:  LISTRA inputfilename[.PRG] [outputfilename[.TXT]] [options]");
-    EXPECT_EQ(ListraUsageLines.back(), "For KARVEL assembly sourcefiles, use:  LISTRA input output.ASM /LPS:");
+    const std::span<const std::string_view> usage = FrontEnd.UsageTable;
+    ASSERT_EQ(usage.size(), 14u);
+    EXPECT_EQ(usage.front(), "Usage:  LISTRA inputfilename[.PRG] [outputfilename[.TXT]] [options]");
+    EXPECT_EQ(usage.back(), "For KARVEL assembly sourcefiles, use:  LISTRA input output.ASM /LPS:");
 }
 
+TEST(BasicListerArguments, EveryLongOptionIsInTheManualPage) { test_support::ExpectLongOptionsInManualPage(FrontEnd); }
+
 }  // namespace
+
+}  // namespace listra

@@ -8,6 +8,8 @@
 #include "common/instruction_text.h"
 #include "support/test_support.h"
 
+namespace dormik {
+
 using test_support::Bytes;
 using enum AddressingMode;
 
@@ -275,3 +277,5 @@ TEST(DormikListing, RandomRangesAreCoveredExactly) {
 }
 
 }  // namespace
+
+}  // namespace dormik

@@ -8,6 +8,8 @@
 
 #include "support/test_support.h"
 
+namespace dormik {
+
 namespace {
 
 using namespace test_support;
@@ -71,3 +73,5 @@ TEST_F(DormikUtf8Run, InformationOnlyWritesNoFile) {
 }
 
 }  // namespace
+
+}  // namespace dormik

@@ -5,6 +5,8 @@
 #include "common/charsets.h"
 #include "support/test_support.h"
 
+namespace dormik {
+
 using test_support::Bytes;
 
 namespace {
@@ -88,3 +90,5 @@ TEST(DormikDumps, CharactersFollowThePetsciiTable) {
 }
 
 }  // namespace
+
+}  // namespace dormik

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dormik {
+
 namespace {
 
 DisassemblerSettings Loaded(unsigned loadStart, unsigned loadEnd) {
@@ -101,3 +103,5 @@ TEST(DormikHeader, InformationLines) {
 }
 
 }  // namespace
+
+}  // namespace dormik

@@ -16,6 +16,8 @@
 #include "disassembler/in_process_assembler.h"
 #include "support/test_support.h"
 
+namespace dormik {
+
 using test_support::Bytes;
 
 namespace {
@@ -260,3 +262,5 @@ TEST(DormikLabels, RandomProgramsAssembleBackToTheirBytes) {
 }
 
 }  // namespace
+
+}  // namespace dormik

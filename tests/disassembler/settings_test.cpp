@@ -4,11 +4,15 @@
 
 #include <regex>
 
+#include "support/manual_pages.h"
+
+namespace dormik {
+
 namespace {
 
 DisassemblerSettings Parsed(const std::vector<std::string>& arguments, bool& accepted) {
     DisassemblerSettings settings;
-    accepted = ParseCommandLine(arguments, settings);
+    accepted = static_cast<bool>(ParseCommandLine(arguments, settings));
     return settings;
 }
 
@@ -182,6 +186,8 @@ TEST(DormikOptions, LongOptionsForTheLabelledSource) {
         Parsed(arguments, accepted);
         EXPECT_FALSE(accepted) << arguments.back();
     }
+    DisassemblerSettings alone;
+    EXPECT_EQ(ParseCommandLine({"game", "--entry=$C000"}, alone).Note, "option '--entry' needs '--labels'");
 
     // Every other argument that begins with "--" is an unknown option; a file of
     // such a name is given with "./" in front.
@@ -243,4 +249,8 @@ TEST(DormikUtf8, OptionIsExactlyUtf8AndNoFileName) {
     EXPECT_FALSE(ParseCommandLine({"--utf8"}, alone)) << "no input file";
 }
 
+TEST(DormikOptions, EveryLongOptionIsInTheManualPage) { test_support::ExpectLongOptionsInManualPage(FrontEnd); }
+
 }  // namespace
+
+}  // namespace dormik

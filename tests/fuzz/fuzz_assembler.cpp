@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         fuzz_scratch::ProgramRun run;
         StartHostProgram();
-        RunAssembler(arguments);
+        karvel::RunKarvel(arguments);
         FinishHostProgram(0);
     }
     fuzz_scratch::RemoveAllBut(Neighbours);

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         fuzz_scratch::ProgramRun run;
         StartHostProgram();
-        RunDormik(arguments);
+        dormik::RunDormik(arguments);
         FinishHostProgram(0);
     }
     fuzz_scratch::RemoveAllBut({});

@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz_scratch::InScratchDirectory scratch;
     fuzz_scratch::WriteBytes("game.prg", prg);
-    if (RunInProcess(RunDormik, arguments) != 0) std::abort();
-    if (RunInProcess(RunAssembler, {"labels.asm", "back.prg"}) != 0) std::abort();
+    if (RunInProcess(dormik::RunDormik, arguments) != 0) std::abort();
+    if (RunInProcess(karvel::RunKarvel, {"labels.asm", "back.prg"}) != 0) std::abort();
     if (ReadBytes("back.prg") != prg) {
         std::fprintf(stderr, "==fuzz== the labelled source does not assemble to the program file\n");
         std::abort();

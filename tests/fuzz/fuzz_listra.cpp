@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_scratch::WriteBytes(input, file);
 
     const std::vector<std::string> words = fuzz_scratch::OptionWords(firstLine);
-    std::vector<std::string_view> arguments{input};
+    std::vector<std::string> arguments{input};
     const std::string output = fuzz_scratch::ScratchDirectory() + "out.asm";
     if ((selector / 4) % 2 == 1) arguments.emplace_back(output);
     for (const std::string& word : words) arguments.emplace_back(word);
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         fuzz_scratch::ProgramRun run;
         StartHostProgram();
-        RunBasicLister(arguments);
+        listra::RunListra(arguments);
         FinishHostProgram(0);
     }
     fuzz_scratch::RemoveAllBut({});

@@ -15,15 +15,16 @@ using test_support::RunProgram;
 using test_support::ScratchDir;
 
 struct Program {
+    std::string Name;
     std::string Path;
     std::vector<std::string> LongOptions;  // each must have its line in --help
 };
 
 TEST(HelpAndVersion, EveryProgramAnswersBothAndRefusesUnknownLongOptions) {
     const std::vector<Program> programs = {
-        {test_support::KarvelPath, {"--error-format=gnu", "--vice-labels=FILE", "--deps=FILE", "--include-dir=DIR"}},
-        {test_support::DormikPath, {"--labels", "--entry=$hexnum", "--utf8"}},
-        {test_support::ListraPath, {"--utf8", "--control-names"}},
+        {"karvel", test_support::KarvelPath, {"--error-format=gnu", "--vice-labels=FILE", "--deps=FILE", "--include-dir=DIR"}},
+        {"dormik", test_support::DormikPath, {"--labels", "--entry=$hexnum", "--utf8"}},
+        {"listra", test_support::ListraPath, {"--utf8", "--control-names"}},
     };
     for (const Program& program : programs) {
         ScratchDir dir;
@@ -44,11 +45,17 @@ TEST(HelpAndVersion, EveryProgramAnswersBothAndRefusesUnknownLongOptions) {
         EXPECT_EQ(version.ExitCode, 0);
         EXPECT_EQ(version.Output, banner + "\n");
 
-        for (const std::string unknown : {"--bogus", "--help=yes", "--"}) {
+        // The screen as for any usage error; standard error names the argument.
+        for (const std::string unknown : {"--bogus", "--utf", "--"}) {
             const ProgramRun refused = RunProgram(program.Path, {"in", unknown}, dir.Path());
             EXPECT_EQ(refused.ExitCode, 1) << unknown;
-            EXPECT_EQ(refused.Output, usage.Output) << unknown;
+            EXPECT_EQ(refused.StandardOutput, usage.Output) << unknown;
+            EXPECT_EQ(refused.StandardError, program.Name + ": unknown option '" + unknown + "'\n");
         }
+        const ProgramRun valued = RunProgram(program.Path, {"in", "--help=yes"}, dir.Path());
+        EXPECT_EQ(valued.ExitCode, 1);
+        EXPECT_EQ(valued.StandardOutput, usage.Output);
+        EXPECT_EQ(valued.StandardError, program.Name + ": option '--help' takes no value\n");
         EXPECT_TRUE(dir.Entries().empty());
     }
 }

@@ -1,0 +1,11 @@
+#include "assembler/options.h"
+
+#include <gtest/gtest.h>
+
+#include "support/manual_pages.h"
+
+namespace {
+
+TEST(KarvelFrontEnd, EveryLongOptionIsInTheManualPage) { test_support::ExpectLongOptionsInManualPage(karvel::FrontEnd); }
+
+}  // namespace
