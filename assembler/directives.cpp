@@ -1,13 +1,11 @@
 #include "assembler/directives.h"
 
 #include <array>
-#include <memory>
 #include <string>
 
-#include "assembler/driver.h"
+#include "assembler/assemble_unit.h"
 #include "assembler/errors.h"
 #include "assembler/line_forms.h"
-#include "assembler/pass1.h"
 #include "assembler/report.h"
 #include "assembler/source_unit.h"
 #include "common/ascii_case.h"
@@ -52,59 +50,6 @@ void OptionsPass1(SourceUnit& unit, const Directive&) {
             !SetName(item, 'R', options.ReportName))
             unit.Fail(AssemblyError::InvalidParameter);
     }
-}
-
-// ---- .INCLUDE: pass 1 runs the file's pass 1 and takes over its names; pass 2
-// assembles it completely in place and adds up what it wrote.
-
-std::unique_ptr<SourceUnit> IncludedUnit(SourceUnit& unit) {
-    // On the heap: deep chains of includes nest these calls.
-    return std::make_unique<SourceUnit>(DefaultExtension(unit.WorkLine, ".ASM"), unit.Image, &unit, unit.Options);
-}
-
-void IncludePass1(SourceUnit& unit, const Directive&) {
-    const std::string* full = unit.Run().FullSourceName(unit.WorkLine);
-    for (SourceUnit* ancestor = &unit; ancestor != nullptr; ancestor = ancestor->Parent)
-        if (ancestor->FullName() == full) return unit.Fail(AssemblyError::EndlessIncludeLoop);
-    const auto included = IncludedUnit(unit);
-    SourceUnit& child = *included;
-    // The search may reach a file under a name that differs from every including
-    // file's: the file itself must not be one of them either.
-    if (child.LocateSource())
-        for (SourceUnit* ancestor = &unit; ancestor != nullptr; ancestor = ancestor->Parent)
-            if (ancestor->Identity() == child.Identity()) return unit.Fail(AssemblyError::EndlessIncludeLoop);
-    RunPass1(child);
-    if (child.Failed()) return unit.PropagateIncludeError(child);
-    unit.PC = child.PC;
-    unit.Options.WriteSymbolTable = child.Options.WriteSymbolTable;
-    unit.Options.WriteCompilingList = child.Options.WriteCompilingList;
-    unit.Options.WriteSummary = child.Options.WriteSummary;
-    unit.Options.ReportName = child.Options.ReportName;
-    child.GlobalConstants->MergeInto(*unit.GlobalConstants);
-    child.GlobalLabels->MergeInto(*unit.GlobalLabels);
-    child.GlobalVariables->MergeInto(*unit.GlobalVariables);
-    child.LocalLabels->MergeInto(*unit.LocalLabels);
-    child.LocalConstants->MergeInto(*unit.LocalConstants);
-    child.SourceLabels->MergeInto(*unit.SourceLabels);
-}
-
-void IncludePass2(SourceUnit& unit, const Directive&) {
-    WriteCompilingListLine(unit);
-    unit.Flags.IncludeOnLine = true;
-    const auto included = IncludedUnit(unit);
-    SourceUnit& child = *included;
-    child.FileSequence = unit.FileSequence;
-    AssembleUnit(child);
-    if (child.Failed()) return unit.PropagateIncludeError(child);
-    unit.NextPC = child.PC;
-    unit.Written.Merge(child.Written);
-    child.SourceFiles->MergeInto(*unit.SourceFiles);
-    child.BinaryFiles->MergeInto(*unit.BinaryFiles);
-    // Variables the included file assigned reach this file in pass 2 as they did in
-    // pass 1, so both passes take the same jumps and give the same addresses.
-    child.GlobalVariables->MergeInto(*unit.GlobalVariables);
-    unit.FileSequence = child.FileSequence;
-    unit.Counts += child.Counts;
 }
 
 // ---- .INCBIN: the block is loaded at its own address in both passes; pass 1 counts

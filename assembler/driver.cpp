@@ -4,9 +4,7 @@
 #include "assembler/diagnostics.h"
 #include "assembler/errors.h"
 #include "assembler/options.h"
-#include "assembler/pass1.h"
-#include "assembler/pass2.h"
-#include "assembler/report.h"
+#include "assembler/assemble_unit.h"
 #include "assembler/source_unit.h"
 #include "assembler/tool_files.h"
 #include "common/ascii_case.h"
@@ -85,23 +83,6 @@ void PrintHelp() {
 }
 
 }  // namespace
-
-void AssembleUnit(SourceUnit& unit) {
-    RunPass1(unit);
-    if (unit.Failed()) return;
-    ApplyReportNameRule(unit.Options);
-    WriteReportHead(unit);
-    RunPass2(unit);
-    if (unit.Options.ReportName.empty()) return;
-    // An included unit that failed inside its own include still closes its part of the report.
-    if (!unit.Failed() || (unit.ErrorCode == AssemblyError::ErrorInIncludeFile && unit.Parent != nullptr)) {
-        if (unit.Options.WriteSummary) WriteSummarySection(unit);
-    } else {
-        WriteErrorLines(unit);
-    }
-    if (unit.Parent == nullptr) CloseReport(unit);
-    unit.ReportGenerated = true;
-}
 
 int RunAssembler(const std::vector<std::string>& arguments) {
     switch (FindInformationRequest(arguments)) {

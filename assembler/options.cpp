@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "assembler/report.h"
 #include "common/ascii_case.h"
 #include "common/file_names.h"
 #include "common/host_files.h"
@@ -67,11 +68,6 @@ bool ParseOption(std::string_view argument, CommandLine& commandLine) {
 
 }  // namespace
 
-void ApplyReportNameRule(AssemblyOptions& options) {
-    if (!options.ReportName.empty() && !options.WriteSymbolTable && !options.WriteCompilingList)
-        options.WriteSummary = true;
-}
-
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& commandLine) {
     commandLine = CommandLine();
     AssemblyOptions& options = commandLine.Options;
@@ -106,9 +102,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
     commandLine.OutputIsT64 = commandLine.ForceT64 || HasExtension(options.OutputName, ".T64");
     commandLine.OutputIsP00 = commandLine.ForceP00 || HasExtension(options.OutputName, ".P00");
 
-    ApplyReportNameRule(options);
-    if (!options.WriteSymbolTable && !options.WriteCompilingList && !options.WriteSummary) return true;
-    options.ReportName = CompleteFileName(options.ReportName.empty() ? derived : options.ReportName, ".REP");
+    DecideReportName(options, commandLine.SourceName);
     return true;
 }
 

@@ -37,6 +37,3 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
 const std::vector<std::string>& UsageLines();
 // The long options, one line each, for --help after the usage text.
 const std::vector<std::string>& LongOptionLines();
-
-// A report name alone asks for the summary.
-void ApplyReportNameRule(AssemblyOptions& options);
