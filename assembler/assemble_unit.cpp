@@ -1,7 +1,9 @@
 #include "assembler/assemble_unit.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "assembler/errors.h"
 #include "assembler/pass1.h"
@@ -10,18 +12,58 @@
 #include "assembler/source_unit.h"
 #include "common/file_names.h"
 
+// Pass 2 of a unit assembles each included file completely, and that file's pass 1
+// would run pass 1 of every file below it again: a chain of n includes would cost n²
+// pass-1 runs. An included file's pass 1 depends on nothing but the file, the unit
+// that includes it (through which its own includes are searched and include loops are
+// told) and the options it is created with, its start among them: it starts with
+// empty tables, so no name of the including file reaches it. Pass 2 of the including
+// unit, on the same object, meets the .INCLUDE line again; with the same start and
+// options it takes up the unit that pass 1 left, which is exactly what a fresh
+// unit's pass 1 would give, and puts into the image what that pass 1 loaded with
+// .INCBIN (its pass 2 loads the same again, unless a name that means one thing in
+// pass 1 and another in pass 2 makes it jump elsewhere).
+//
+// Only units whose pass 1 included a file are kept: pass 1 of a file that includes
+// nothing costs no more than its pass 2, and many small includes then cost no memory.
+
 namespace {
+
+// Kept units not yet taken up at most; past that an include runs its pass 1 again, as
+// a run that includes a nesting file in a long loop would otherwise hold every copy.
+constexpr std::size_t MaxKeptUnits = 10000;
 
 std::unique_ptr<SourceUnit> IncludedUnit(SourceUnit& unit) {
     // On the heap: deep chains of includes nest these calls.
     return std::make_unique<SourceUnit>(DefaultExtension(unit.WorkLine, ".ASM"), unit.Image, &unit, unit.Options);
 }
 
-}  // namespace
+void KeepForPass2(SourceUnit& unit, std::unique_ptr<SourceUnit> child, const AssemblyOptions& inherited) {
+    if (!child->IncludedInPass1 || unit.Run().KeptUnits >= MaxKeptUnits) return;
+    ++unit.Run().KeptUnits;
+    auto key = std::make_pair(child->FileName, inherited.StartAddress);
+    unit.KeptIncludes.emplace(std::move(key), KeptInclude{inherited, std::move(child)});
+}
 
-void AssembleUnit(SourceUnit& unit) {
-    RunPass1(unit);
-    if (unit.Failed()) return;
+// The unit that pass 1 left for this .INCLUDE line, when it was created as a fresh
+// unit would be now; null otherwise.
+std::unique_ptr<SourceUnit> TakeKeptUnit(SourceUnit& unit) {
+    if (unit.KeptIncludes.empty()) return nullptr;
+    AssemblyOptions inherited = unit.Options;
+    inherited.StartAddress = unit.PC;
+    auto [first, last] = unit.KeptIncludes.equal_range({DefaultExtension(unit.WorkLine, ".ASM"), unit.PC});
+    for (auto kept = first; kept != last; ++kept) {
+        if (kept->second.Inherited != inherited) continue;
+        std::unique_ptr<SourceUnit> child = std::move(kept->second.Unit);
+        unit.KeptIncludes.erase(kept);
+        --unit.Run().KeptUnits;
+        return child;
+    }
+    return nullptr;
+}
+
+// Everything of AssembleUnit after a pass 1 without error.
+void AssembleAfterPass1(SourceUnit& unit) {
     // Only the main unit has a report of its own; included units write into it.
     if (unit.Parent == nullptr) DecideReportName(unit.Options, unit.OpenName);
     WriteReportHead(unit);
@@ -37,17 +79,27 @@ void AssembleUnit(SourceUnit& unit) {
     unit.ReportGenerated = true;
 }
 
+}  // namespace
+
+void AssembleUnit(SourceUnit& unit) {
+    RunPass1(unit);
+    if (unit.Failed()) return;
+    AssembleAfterPass1(unit);
+}
+
 void IncludePass1(SourceUnit& unit, const Directive&) {
     const std::string* full = unit.Run().FullSourceName(unit.WorkLine);
     for (SourceUnit* ancestor = &unit; ancestor != nullptr; ancestor = ancestor->Parent)
         if (ancestor->FullName() == full) return unit.Fail(AssemblyError::EndlessIncludeLoop);
-    const auto included = IncludedUnit(unit);
+    auto included = IncludedUnit(unit);
     SourceUnit& child = *included;
+    const AssemblyOptions inherited = child.Options;
     // The search may reach a file under a name that differs from every including
     // file's: the file itself must not be one of them either.
     if (child.LocateSource())
         for (SourceUnit* ancestor = &unit; ancestor != nullptr; ancestor = ancestor->Parent)
             if (ancestor->Identity() == child.Identity()) return unit.Fail(AssemblyError::EndlessIncludeLoop);
+    unit.IncludedInPass1 = true;
     RunPass1(child);
     if (child.Failed()) return unit.PropagateIncludeError(child);
     unit.PC = child.PC;
@@ -61,15 +113,26 @@ void IncludePass1(SourceUnit& unit, const Directive&) {
     child.LocalLabels->MergeInto(*unit.LocalLabels);
     child.LocalConstants->MergeInto(*unit.LocalConstants);
     child.SourceLabels->MergeInto(*unit.SourceLabels);
+    if (unit.Parent != nullptr)
+        unit.Pass1Loads.insert(unit.Pass1Loads.end(), child.Pass1Loads.begin(), child.Pass1Loads.end());
+    KeepForPass2(unit, std::move(included), inherited);
 }
 
 void IncludePass2(SourceUnit& unit, const Directive&) {
     WriteCompilingListLine(unit);
     unit.Flags.IncludeOnLine = true;
-    const auto included = IncludedUnit(unit);
+    std::unique_ptr<SourceUnit> included = TakeKeptUnit(unit);
+    const bool pass1Done = included != nullptr;
+    if (!pass1Done) included = IncludedUnit(unit);
     SourceUnit& child = *included;
     child.FileSequence = unit.FileSequence;
-    AssembleUnit(child);
+    if (pass1Done) {
+        for (const auto& loaded : child.Pass1Loads)
+            std::copy(loaded->Bytes.begin(), loaded->Bytes.end(), unit.Image.Bytes.begin() + loaded->Start);
+        AssembleAfterPass1(child);
+    } else {
+        AssembleUnit(child);
+    }
     if (child.Failed()) return unit.PropagateIncludeError(child);
     unit.NextPC = child.PC;
     unit.Written.Merge(child.Written);

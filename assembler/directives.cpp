@@ -1,6 +1,7 @@
 #include "assembler/directives.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "assembler/assemble_unit.h"
@@ -89,6 +90,11 @@ void IncbinPass1(SourceUnit& unit, const Directive&) {
     const auto block = LoadBinaryFile(unit);
     if (!block) return;
     unit.Written.Include(block->Start, block->End);
+    if (unit.Parent != nullptr) {
+        const auto first = unit.Image.Bytes.begin() + block->Start;
+        unit.Pass1Loads.push_back(std::make_shared<const LoadedBytes>(
+            LoadedBytes{block->Start, std::string(first, unit.Image.Bytes.begin() + block->End + 1)}));
+    }
     ++unit.Counts.FileCount;
     unit.Counts.DataBytes = static_cast<std::uint16_t>(unit.Counts.DataBytes + (block->End - block->Start + 1));
     unit.PC = block->Next();

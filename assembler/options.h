@@ -13,6 +13,8 @@ struct AssemblyOptions {
     std::string OutputName;
     std::string ReportName;  // empty: no report
     std::uint16_t StartAddress = 0x0801;
+
+    bool operator==(const AssemblyOptions& other) const = default;
 };
 
 // The driver's run settings beside the options.
