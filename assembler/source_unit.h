@@ -27,7 +27,8 @@ struct LinePlace {
 };
 
 // A source file's text, read line by line where it lies, and, built on the first
-// jump, the first .LABEL line of each target name as a search from the top finds it.
+// jump, the first .LABEL line of each target name (by its significant characters) as
+// a search from the top finds it.
 struct SourceText {
     std::string Contents;
     TextLineCursor Top;  // at the first line, the text cut at a Ctrl-Z
