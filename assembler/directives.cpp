@@ -121,7 +121,11 @@ void SourceLabelPass1(SourceUnit& unit, const Directive&) {
 
 void JumpPass1(std::string_view name, SourceUnit& unit) {
     const std::string target(name);  // the search reads other lines over the name
-    if (!unit.FindSourceLabel(target)) return unit.Fail(AssemblyError::UndefinedSymbol);
+    const LinePlace jump = unit.CurrentLine();
+    if (!unit.FindSourceLabel(target)) {
+        if (!unit.Failed()) unit.ReturnToLine(jump);
+        return unit.Fail(AssemblyError::UndefinedSymbol);
+    }
     if (!unit.SourceLabels->Add(target, 0, 0)) unit.Fail(AssemblyError::PossibleEndlessJump);
 }
 

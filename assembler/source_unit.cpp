@@ -176,6 +176,7 @@ void SourceUnit::ReadSourceLine() {
 
 // Reads the line at the place as the next line of a sequential read would be.
 void SourceUnit::StandAtLine(LinePlace place) {
+    currentLine_ = place;
     cursor_.MoveTo(place.Position);
     RawLine = cursor_.Next().substr(0, MaxLineLength);
     LineNumber = static_cast<std::uint16_t>(place.Index + 1);

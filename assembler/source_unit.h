@@ -215,6 +215,10 @@ public:
     void SetWorkLine(std::string_view text);
     // Rewinds and stops after the first .LABEL line of the name; at the end when none.
     bool FindSourceLabel(std::string_view name);
+    // Where the line last read lies, and reading it again from there: a jump whose
+    // target is not found is reported at its own line, not where the search ended.
+    LinePlace CurrentLine() const { return currentLine_; }
+    void ReturnToLine(LinePlace place) { StandAtLine(place); }
     // Rewinds and reads every line, leaving the reader at the end.
     void SkipToEnd();
     void PropagateIncludeError(const SourceUnit& child);
@@ -232,6 +236,7 @@ private:
     SourceText* text_ = nullptr;
     TextLineCursor cursor_;
     std::size_t nextLine_ = 0;
+    LinePlace currentLine_;
     bool open_ = false;
     const std::string* fullName_ = nullptr;
     std::string identity_;

@@ -121,8 +121,9 @@ TEST(PassesTest, ErrorsOfPassOneWithTheirLines) {
         {" .IF .GOTO L\n", InvalidParameter, 1},
         {" .IF 1\n", InvalidParameter, 1},
         {" .IF 0 .GOTO 1X\n", InvalidParameter, 1},
-        {" .GOTO NOWHERE\n NOP\n NOP\n", UndefinedSymbol, 3},
-        {" .IF 1 .GOTO NOWHERE\n NOP\n", UndefinedSymbol, 2},
+        {" NOP\n .GOTO NOWHERE\n NOP\n NOP\n", UndefinedSymbol, 2},
+        {" .IF 1 .GOTO NOWHERE\n NOP\n", UndefinedSymbol, 1},
+        {" .GOTO ON\n NOP\n .LABEL ON\n .GOTO NOWHERE\n NOP\n", UndefinedSymbol, 4},
         {" *=1+\n", OperandExpected, 1},
         {" .INCBIN NOFILE.PRG\n", CannotOpenInclude, 1},
     };
