@@ -165,7 +165,9 @@ void WriteCompilingListLine(SourceUnit& unit) {
         report->WriteLine("=====" + NestingPrefix(unit) + " Back to source: " + unit.FileName);
         return;
     }
-    if (unit.LineNumber == 1) {
+    // The file's heading goes with its first line as read in order; a jump that lands
+    // there again, or a line number that wrapped to 1, gets none.
+    if (unit.CurrentLine().Index == 0 && !unit.Flags.JumpOnLine) {
         if (unit.Parent != nullptr) {
             report->WriteLine("=====" + NestingPrefix(unit) + " Processing included source: " + unit.FileName);
         } else {
