@@ -13,8 +13,8 @@
 #include "common/file_names.h"
 
 // Pass 2 of a unit assembles each included file completely, and that file's pass 1
-// would run pass 1 of every file below it again: a chain of n includes would cost n²
-// pass-1 runs. An included file's pass 1 depends on nothing but the file, the unit
+// would run pass 1 of every file below it again: a chain of n includes would cost
+// about n²/2 pass-1 runs. An included file's pass 1 depends on nothing but the file, the unit
 // that includes it (through which its own includes are searched and include loops are
 // told) and the options it is created with, its start among them: it starts with
 // empty tables, so no name of the including file reaches it. Pass 2 of the including
@@ -29,8 +29,9 @@
 
 namespace {
 
-// Kept units not yet taken up at most; past that an include runs its pass 1 again, as
-// a run that includes a nesting file in a long loop would otherwise hold every copy.
+// Units kept and not taken up at most; past that an include's pass 1 runs again in
+// pass 2, as a run that includes a nesting file in a long loop would otherwise hold
+// every copy.
 constexpr std::size_t MaxKeptUnits = 10000;
 
 std::unique_ptr<SourceUnit> IncludedUnit(SourceUnit& unit) {

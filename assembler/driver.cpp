@@ -1,10 +1,10 @@
 #include "assembler/driver.h"
 
+#include "assembler/assemble_unit.h"
 #include "assembler/banner.h"
 #include "assembler/diagnostics.h"
 #include "assembler/errors.h"
 #include "assembler/options.h"
-#include "assembler/assemble_unit.h"
 #include "assembler/source_unit.h"
 #include "assembler/tool_files.h"
 #include "common/ascii_case.h"
