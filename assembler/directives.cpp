@@ -4,10 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "assembler/driver.h"
+#include "assembler/assemble_unit.h"
 #include "assembler/errors.h"
 #include "assembler/line_forms.h"
-#include "assembler/pass1.h"
 #include "assembler/report.h"
 #include "assembler/source_unit.h"
 #include "common/ascii_case.h"
@@ -54,59 +53,6 @@ void OptionsPass1(SourceUnit& unit, const Directive&) {
     }
 }
 
-// ---- .INCLUDE: pass 1 runs the file's pass 1 and takes over its names; pass 2
-// assembles it completely in place and adds up what it wrote.
-
-std::unique_ptr<SourceUnit> IncludedUnit(SourceUnit& unit) {
-    // On the heap: deep chains of includes nest these calls.
-    return std::make_unique<SourceUnit>(DefaultExtension(unit.WorkLine, ".ASM"), unit.Image, &unit, unit.Options);
-}
-
-void IncludePass1(SourceUnit& unit, const Directive&) {
-    const std::string* full = unit.Run().FullSourceName(unit.WorkLine);
-    for (SourceUnit* ancestor = &unit; ancestor != nullptr; ancestor = ancestor->Parent)
-        if (ancestor->FullName() == full) return unit.Fail(AssemblyError::EndlessIncludeLoop);
-    const auto included = IncludedUnit(unit);
-    SourceUnit& child = *included;
-    // The search may reach a file under a name that differs from every including
-    // file's: the file itself must not be one of them either.
-    if (child.LocateSource())
-        for (SourceUnit* ancestor = &unit; ancestor != nullptr; ancestor = ancestor->Parent)
-            if (ancestor->Identity() == child.Identity()) return unit.Fail(AssemblyError::EndlessIncludeLoop);
-    RunPass1(child);
-    if (child.Failed()) return unit.PropagateIncludeError(child);
-    unit.PC = child.PC;
-    unit.Options.WriteSymbolTable = child.Options.WriteSymbolTable;
-    unit.Options.WriteCompilingList = child.Options.WriteCompilingList;
-    unit.Options.WriteSummary = child.Options.WriteSummary;
-    unit.Options.ReportName = child.Options.ReportName;
-    child.GlobalConstants->MergeInto(*unit.GlobalConstants);
-    child.GlobalLabels->MergeInto(*unit.GlobalLabels);
-    child.GlobalVariables->MergeInto(*unit.GlobalVariables);
-    child.LocalLabels->MergeInto(*unit.LocalLabels);
-    child.LocalConstants->MergeInto(*unit.LocalConstants);
-    child.SourceLabels->MergeInto(*unit.SourceLabels);
-}
-
-void IncludePass2(SourceUnit& unit, const Directive&) {
-    WriteCompilingListLine(unit);
-    unit.Flags.IncludeOnLine = true;
-    const auto included = IncludedUnit(unit);
-    SourceUnit& child = *included;
-    child.FileSequence = unit.FileSequence;
-    AssembleUnit(child);
-    if (child.Failed()) return unit.PropagateIncludeError(child);
-    unit.NextPC = child.PC;
-    unit.Written.Merge(child.Written);
-    child.SourceFiles->MergeInto(*unit.SourceFiles);
-    child.BinaryFiles->MergeInto(*unit.BinaryFiles);
-    // Variables the included file assigned reach this file in pass 2 as they did in
-    // pass 1, so both passes take the same jumps and give the same addresses.
-    child.GlobalVariables->MergeInto(*unit.GlobalVariables);
-    unit.FileSequence = child.FileSequence;
-    unit.Counts += child.Counts;
-}
-
 // ---- .INCBIN: the block is loaded at its own address in both passes; pass 1 counts
 // it, pass 2 lists it among the binary files.
 
@@ -144,6 +90,11 @@ void IncbinPass1(SourceUnit& unit, const Directive&) {
     const auto block = LoadBinaryFile(unit);
     if (!block) return;
     unit.Written.Include(block->Start, block->End);
+    if (unit.Parent != nullptr) {
+        const auto first = unit.Image.Bytes.begin() + block->Start;
+        unit.Pass1Loads.push_back(std::make_shared<const LoadedBytes>(
+            LoadedBytes{block->Start, std::string(first, unit.Image.Bytes.begin() + block->End + 1)}));
+    }
     ++unit.Counts.FileCount;
     unit.Counts.DataBytes = static_cast<std::uint16_t>(unit.Counts.DataBytes + (block->End - block->Start + 1));
     unit.PC = block->Next();
@@ -170,7 +121,11 @@ void SourceLabelPass1(SourceUnit& unit, const Directive&) {
 
 void JumpPass1(std::string_view name, SourceUnit& unit) {
     const std::string target(name);  // the search reads other lines over the name
-    if (!unit.FindSourceLabel(target)) return unit.Fail(AssemblyError::UndefinedSymbol);
+    const LinePlace jump = unit.CurrentLine();
+    if (!unit.FindSourceLabel(target)) {
+        if (!unit.Failed()) unit.ReturnToLine(jump);
+        return unit.Fail(AssemblyError::UndefinedSymbol);
+    }
     if (!unit.SourceLabels->Add(target, 0, 0)) unit.Fail(AssemblyError::PossibleEndlessJump);
 }
 

@@ -1,12 +1,10 @@
 #include "assembler/driver.h"
 
+#include "assembler/assemble_unit.h"
 #include "assembler/banner.h"
 #include "assembler/diagnostics.h"
 #include "assembler/errors.h"
 #include "assembler/options.h"
-#include "assembler/pass1.h"
-#include "assembler/pass2.h"
-#include "assembler/report.h"
 #include "assembler/source_unit.h"
 #include "assembler/tool_files.h"
 #include "common/ascii_case.h"
@@ -79,27 +77,6 @@ int WriteToolFiles(SourceUnit& unit, const AssemblerSettings& commandLine, const
 }
 
 }  // namespace
-
-}  // namespace karvel
-
-void AssembleUnit(SourceUnit& unit) {
-    RunPass1(unit);
-    if (unit.Failed()) return;
-    ApplyReportNameRule(unit.Options);
-    WriteReportHead(unit);
-    RunPass2(unit);
-    if (unit.Options.ReportName.empty()) return;
-    // An included unit that failed inside its own include still closes its part of the report.
-    if (!unit.Failed() || (unit.ErrorCode == AssemblyError::ErrorInIncludeFile && unit.Parent != nullptr)) {
-        if (unit.Options.WriteSummary) WriteSummarySection(unit);
-    } else {
-        WriteErrorLines(unit);
-    }
-    if (unit.Parent == nullptr) CloseReport(unit);
-    unit.ReportGenerated = true;
-}
-
-namespace karvel {
 
 int RunKarvel(const std::vector<std::string>& arguments) {
     AssemblerSettings commandLine;

@@ -1,13 +1,9 @@
 #pragma once
-// The assembler's driver: one source unit through both passes and its report parts,
-// and the whole run from command line to program file.
+// The assembler's driver: the command line, the run of the main unit and the files
+// written after it.
 
 #include <string>
 #include <vector>
-
-class SourceUnit;
-
-void AssembleUnit(SourceUnit& unit);
 
 namespace karvel {
 

@@ -177,7 +177,9 @@ private:
 
     std::uint16_t Name() {
         std::size_t length = 1;
-        while (length < rest_.size() && length < SignificantNameLength && IsIdentifierChar(rest_[length])) ++length;
+        // The whole run of name characters is the name; the tables find it by its
+        // significant characters, as they keep it.
+        while (length < rest_.size() && IsIdentifierChar(rest_[length])) ++length;
         const std::string_view name = rest_.substr(0, length);
         rest_.remove_prefix(length);
         if (!symbolsAllowed_) {

@@ -3,14 +3,10 @@
 #include <array>
 
 #include "assembler/banner.h"
+#include "assembler/report.h"
 #include "common/ascii_case.h"
 #include "common/file_names.h"
 #include "common/host_files.h"
-
-void ApplyReportNameRule(AssemblyOptions& options) {
-    if (!options.ReportName.empty() && !options.WriteSymbolTable && !options.WriteCompilingList)
-        options.WriteSummary = true;
-}
 
 namespace karvel {
 
@@ -130,9 +126,7 @@ CommandLineVerdict ParseCommandLine(const std::vector<std::string>& arguments, A
     settings.OutputIsT64 = settings.ForceT64 || HasExtension(options.OutputName, ".T64");
     settings.OutputIsP00 = settings.ForceP00 || HasExtension(options.OutputName, ".P00");
 
-    ApplyReportNameRule(options);
-    if (!options.WriteSymbolTable && !options.WriteCompilingList && !options.WriteSummary) return {};
-    options.ReportName = CompleteFileName(options.ReportName.empty() ? derived : options.ReportName, ".REP");
+    DecideReportName(options, settings.SourceName);
     return {};
 }
 

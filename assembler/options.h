@@ -15,10 +15,9 @@ struct AssemblyOptions {
     std::string OutputName;
     std::string ReportName;  // empty: no report
     std::uint16_t StartAddress = 0x0801;
-};
 
-// A report name alone asks for the summary.
-void ApplyReportNameRule(AssemblyOptions& options);
+    bool operator==(const AssemblyOptions& other) const = default;
+};
 
 namespace karvel {
 

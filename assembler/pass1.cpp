@@ -42,6 +42,7 @@ void DefineConstant(std::string_view name, SourceUnit& unit) {
 void RunPass1(SourceUnit& unit) {
     unit.OpenSource();
     if (unit.Failed()) return;
+    ++unit.Run().Pass1Runs;
     // A line defines at most one label; index room that stays unused costs nothing.
     unit.GlobalLabels->ReserveNames(unit.LineCount());
     unit.PC = unit.Options.StartAddress;

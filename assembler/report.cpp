@@ -119,6 +119,10 @@ void WriteListText(TextWriter& line, std::uint16_t lineNumber, std::string_view 
     line.Put(rawLine.substr(0, MaxLineLength));
 }
 
+bool AsksForReport(const AssemblyOptions& options) {
+    return options.WriteSymbolTable || options.WriteCompilingList || options.WriteSummary;
+}
+
 }  // namespace
 
 std::string NestingPrefix(const SourceUnit& unit) {
@@ -127,16 +131,18 @@ std::string NestingPrefix(const SourceUnit& unit) {
     return prefix;
 }
 
+void DecideReportName(AssemblyOptions& options, std::string_view sourceName) {
+    if (!options.ReportName.empty() && !options.WriteSymbolTable && !options.WriteCompilingList)
+        options.WriteSummary = true;
+    if (!AsksForReport(options)) return;
+    // Named after the source as found on disk, like the program file.
+    options.ReportName =
+        CompleteFileName(options.ReportName.empty() ? DerivedBaseName(sourceName) : options.ReportName, ".REP");
+}
+
 void WriteReportHead(SourceUnit& unit) {
     AssemblyOptions& options = unit.Options;
-    if (unit.Parent != nullptr) return;
-    if (!options.WriteSymbolTable && !options.WriteCompilingList && !options.WriteSummary) return;
-    if (options.ReportName.empty()) {
-        // Named after the source as found on disk, like the program file.
-        options.ReportName = CompleteFileName(DerivedBaseName(unit.OpenName), ".REP");
-    } else {
-        options.ReportName = CompleteFileName(options.ReportName, ".REP");
-    }
+    if (unit.Parent != nullptr || !AsksForReport(options)) return;
     OutputFile& report = unit.Run().Report;
     if (!report.Create(options.ReportName)) {
         options.ReportName.clear();
@@ -159,7 +165,9 @@ void WriteCompilingListLine(SourceUnit& unit) {
         report->WriteLine("=====" + NestingPrefix(unit) + " Back to source: " + unit.FileName);
         return;
     }
-    if (unit.LineNumber == 1) {
+    // The file's heading goes with its first line as read in order; a jump that lands
+    // there again, or a line number that wrapped to 1, gets none.
+    if (unit.CurrentLine().Index == 0 && !unit.Flags.JumpOnLine) {
         if (unit.Parent != nullptr) {
             report->WriteLine("=====" + NestingPrefix(unit) + " Processing included source: " + unit.FileName);
         } else {

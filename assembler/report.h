@@ -8,9 +8,17 @@
 #include <string_view>
 
 class SourceUnit;
+struct AssemblyOptions;
 struct MemoryImage;
 
-// Creates the report of the main unit and writes its head and symbol table.
+// The one rule for the report's name, applied to the command line's options and again
+// to the main unit's after its pass 1 (.OPT may have named or asked for a report): a
+// report name alone asks for the summary; when any section is asked for, the name is
+// completed with .REP, or made from the source's name when none was given.
+void DecideReportName(AssemblyOptions& options, std::string_view sourceName);
+
+// Creates the report of the main unit under the name decided and writes its head and
+// symbol table.
 void WriteReportHead(SourceUnit& unit);
 // One line of the compiling list (and the banners of files and jumps around it).
 void WriteCompilingListLine(SourceUnit& unit);

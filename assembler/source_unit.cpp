@@ -8,6 +8,9 @@ namespace {
 
 bool IsDirectorySeparator(char character) { return character == '/' || character == '\\'; }
 
+// Source labels are told apart by their first characters, as names in the tables are.
+std::string SignificantName(std::string_view name) { return std::string(name.substr(0, SignificantNameLength)); }
+
 // What FindSourceLabel reads from one line: the target name when the line is a
 // ".LABEL name" line (a label in front of it skipped), else nothing.
 /// labelLine ::= [name] '.LABEL' name
@@ -30,7 +33,7 @@ void BuildLabelIndex(SourceText& text) {
     for (LinePlace place; !cursor.AtEnd(); ++place.Index) {
         place.Position = cursor.Position();
         const std::string_view line = cursor.Next().substr(0, MaxLineLength);
-        if (LabelLineTarget(line, work, target)) text.LabelLines.emplace(target, place);
+        if (LabelLineTarget(line, work, target)) text.LabelLines.emplace(SignificantName(target), place);
     }
     text.LabelIndexBuilt = true;
 }
@@ -173,6 +176,7 @@ void SourceUnit::ReadSourceLine() {
 
 // Reads the line at the place as the next line of a sequential read would be.
 void SourceUnit::StandAtLine(LinePlace place) {
+    currentLine_ = place;
     cursor_.MoveTo(place.Position);
     RawLine = cursor_.Next().substr(0, MaxLineLength);
     LineNumber = static_cast<std::uint16_t>(place.Index + 1);
@@ -202,7 +206,7 @@ bool SourceUnit::FindSourceLabel(std::string_view name) {
     if (Failed()) return false;
     if (!text_->LabelIndexBuilt) BuildLabelIndex(*text_);
     if (text_->LineCount == 0) return false;
-    const auto found = text_->LabelLines.find(target);
+    const auto found = text_->LabelLines.find(SignificantName(target));
     if (found == text_->LabelLines.end()) {
         StandAtLine(text_->LastLine);
         return false;

@@ -4,11 +4,13 @@
 // second pass and every re-assembly of an include read from memory.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "assembler/errors.h"
@@ -25,7 +27,8 @@ struct LinePlace {
 };
 
 // A source file's text, read line by line where it lies, and, built on the first
-// jump, the first .LABEL line of each target name as a search from the top finds it.
+// jump, the first .LABEL line of each target name (by its significant characters) as
+// a search from the top finds it.
 struct SourceText {
     std::string Contents;
     TextLineCursor Top;  // at the first line, the text cut at a Ctrl-Z
@@ -67,6 +70,10 @@ struct SharedRunState {
     // Where the search for a name from a given file ended, so a repeated include
     // searches once.
     std::unordered_map<std::string, LocatedFile> Located;
+    // Pass 1 runs over any file, and the included units kept after their pass 1 and
+    // not yet taken up by pass 2 (see assemble_unit.cpp).
+    std::size_t Pass1Runs = 0;
+    std::size_t KeptUnits = 0;
 
     // FullFileName(name, ".ASM"), worked out once per name and run; equal full names
     // give the same pointer.
@@ -125,6 +132,20 @@ struct IncludeErrorSite {
     std::vector<IncludeStep> Includers;
 };
 
+class SourceUnit;
+
+// Bytes that an .INCBIN line of pass 1 put into the image from Start on.
+struct LoadedBytes {
+    std::uint16_t Start = 0;
+    std::string Bytes;
+};
+
+// An included unit as its pass 1 left it, and the options it was created with.
+struct KeptInclude {
+    AssemblyOptions Inherited;
+    std::unique_ptr<SourceUnit> Unit;
+};
+
 class SourceUnit : public SymbolContext {
 public:
     SourceUnit(std::string_view fileName, MemoryImage& image, SourceUnit* parent,
@@ -159,6 +180,15 @@ public:
     IncludeErrorSite IncludeError;
     bool ReportGenerated = false;
 
+    // Included units whose pass 1 ran within this unit's pass 1, by file name and
+    // start, for this unit's pass 2; and whether its pass 1 included any file.
+    std::multimap<std::pair<std::string, std::uint16_t>, KeptInclude> KeptIncludes;
+    bool IncludedInPass1 = false;
+    // In order, what the .INCBIN lines of this unit's pass 1 and of the files it
+    // included loaded: a kept unit loads them again when pass 2 takes it up, as its
+    // pass 1 would have. Empty for the main unit, which is never kept.
+    std::vector<std::shared_ptr<const LoadedBytes>> Pass1Loads;
+
     // The line reader: the line last read and what is left of it to handle.
     std::uint16_t LineNumber = 0;
     std::string_view RawLine;   // as in the file (at most 255 characters)
@@ -185,6 +215,10 @@ public:
     void SetWorkLine(std::string_view text);
     // Rewinds and stops after the first .LABEL line of the name; at the end when none.
     bool FindSourceLabel(std::string_view name);
+    // Where the line last read lies, and reading it again from there: a jump whose
+    // target is not found is reported at its own line, not where the search ended.
+    LinePlace CurrentLine() const { return currentLine_; }
+    void ReturnToLine(LinePlace place) { StandAtLine(place); }
     // Rewinds and reads every line, leaving the reader at the end.
     void SkipToEnd();
     void PropagateIncludeError(const SourceUnit& child);
@@ -202,6 +236,7 @@ private:
     SourceText* text_ = nullptr;
     TextLineCursor cursor_;
     std::size_t nextLine_ = 0;
+    LinePlace currentLine_;
     bool open_ = false;
     const std::string* fullName_ = nullptr;
     std::string identity_;

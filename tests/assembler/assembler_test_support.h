@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "assembler/driver.h"
+#include "assembler/assemble_unit.h"
 #include "assembler/source_unit.h"
 #include "common/hex_text.h"
 #include "support/test_support.h"

@@ -45,6 +45,8 @@ TEST(ExpressionTest, ValuesOfTheEdgeCaseTable) {
         {"*", 0xC000},      {"**2", 0x8000},    {"A<>B", 1},         {"B", 0x1234},
         {"K+V", 16},        {"_L", 0x4444},     {"_C", 3},           {"--1", 1},
         {"300*300", 0x5F90}, {"ABCDEFGHIJKLMNOP", 0x5555}, {"<-1", 0xFF}, {"((((1))))", 1},
+        // A longer name is read whole and found by its first 16 characters.
+        {"ABCDEFGHIJKLMNOPQ", 0x5555}, {"ABCDEFGHIJKLMNOP_AND_MORE-1", 0x5554}, {"1+ABCDEFGHIJKLMNOPQ1", 0x5556},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Eval(c.Text);
@@ -65,7 +67,7 @@ TEST(ExpressionTest, ErrorCodesOfTheEdgeCaseTable) {
         {"123456", OperandExpected},   {"$12345", OperandExpected}, {"", ExpressionExpected},         {"()", ExpressionExpected},     {"(1+)", ExpressionExpected},
         {"-", ExpressionExpected},        {"1+", OperandExpected},     {"1+(1+)", OperandExpected},   {"(1+2", ClosingParenthesisExpected},   {"1+2)", OperandExpected},
         {"NOPE", UndefinedSymbol},     {"_X", UndefinedSymbol},     {"1#2", ErrorInExpression},      {"#1", ErrorInExpression},     {"1AB", ErrorInExpression},
-        {"1A", OperandExpected},       {"ABCDEFGHIJKLMNOPQ", OperandExpected}, {"ABCDEFGHIJKLMNOPQ1", ErrorInExpression},
+        {"1A", OperandExpected},       {"ABCDEFGHIJKLMNOXQ", UndefinedSymbol},
         {std::string(255, '('), ClosingParenthesisExpected},     {std::string(255, '-'), ExpressionExpected},
         {std::string(127, '(') + "1" + std::string(127, ')'), AssemblyError::None},
     };
@@ -75,6 +77,7 @@ TEST(ExpressionTest, ErrorCodesOfTheEdgeCaseTable) {
 TEST(ExpressionTest, NamesAreRefusedWhenNotAllowed) {
     EXPECT_EQ(Eval("B", false).Error, SymbolNotAllowed);
     EXPECT_EQ(Eval("1+NOPE", false).Error, SymbolNotAllowed);
+    EXPECT_EQ(Eval("ABCDEFGHIJKLMNOPQ", false).Error, SymbolNotAllowed);
     EXPECT_EQ(Eval("$10+*", false, 0x20).Value, 0x30u);
 }
 

@@ -197,6 +197,17 @@ TEST(KarvelTest, EndlessJumpLoopStopsAtTheLabelLine) {
                                    "   .Label Again ; top", ""}));
 }
 
+TEST(KarvelTest, JumpToAMissingLabelIsShownAtTheJump) {
+    Karvel k;
+    k.Source("MAIN.ASM", " NOP\r\n .INCLUDE INC\r\n NOP\r\n");
+    k.Source("INC.ASM", " NOP\r\n  .if 1 .goto Nowhere ; far\r\n NOP\r\n NOP\r\n");
+    const auto run = k.Run({"main"});
+    EXPECT_EQ(run.ExitCode, 20);
+    EXPECT_EQ(run.Output, LfLines({Banner, "", "Assembling MAIN.ASM", "",
+                                   "Error in INC.ASM at line 2 : Undefined symbol", "    .if 1 .goto Nowhere ; far",
+                                   "Error in MAIN.ASM at line 2 : Error in include file", "   .INCLUDE INC", ""}));
+}
+
 TEST(KarvelTest, MissingIncludeShowsOneLine) {
     Karvel k;
     k.Source("MAIN.ASM", " .INCLUDE GONE\r\n");

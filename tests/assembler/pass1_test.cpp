@@ -89,10 +89,10 @@ TEST(PassesTest, ErrorsOfPassOneWithTheirLines) {
         {" .IF .GOTO L\n", InvalidParameter, 1},
         {" .IF 1\n", InvalidParameter, 1},
         {" .IF 0 .GOTO 1X\n", InvalidParameter, 1},
-        {" .GOTO NOWHERE\n NOP\n NOP\n", UndefinedSymbol, 3},
-        {" .IF 1 .GOTO NOWHERE\n NOP\n", UndefinedSymbol, 2},
+        {" NOP\n .GOTO NOWHERE\n NOP\n NOP\n", UndefinedSymbol, 2},
+        {" .IF 1 .GOTO NOWHERE\n NOP\n", UndefinedSymbol, 1},
+        {" .GOTO ON\n NOP\n .LABEL ON\n .GOTO NOWHERE\n NOP\n", UndefinedSymbol, 4},
         {" *=1+\n", OperandExpected, 1},
-        {" .GOTO ABCDEFGHIJKLMNOPQ\n .LABEL ABCDEFGHIJKLMNOPZ\n", UndefinedSymbol, 2},
         {" .INCBIN NOFILE.PRG\n", CannotOpenInclude, 1},
     };
     for (const Case& c : cases) {
@@ -101,6 +101,36 @@ TEST(PassesTest, ErrorsOfPassOneWithTheirLines) {
         EXPECT_EQ(unit.ErrorCode, c.Error) << c.Source;
         EXPECT_EQ(unit.LineNumber, c.Line) << c.Source;
     }
+}
+
+// A name longer than 16 characters is read whole wherever a name stands and is found
+// by its first 16, as the tables keep it.
+TEST(PassesTest, NamesLongerThanSixteenCharacters) {
+    struct Case {
+        std::string Source;
+        std::string Bytes;  // from $1000
+    };
+    const Case cases[] = {
+        {"SPRITE_POINTER_ZERO = $07F8\n LDA SPRITE_POINTER_ZERO\n", "AD F8 07"},
+        {"ZERO_PAGE_POINTER_LOW = $FB\n LDA (ZERO_PAGE_POINTER_LOW),Y\n STA SPRITE_POINTER_ZERO,X\n"
+         "SPRITE_POINTER_ZERO = $07F8\n",
+         "B1 FB 9D F8 07"},
+        {"THE_START_OF_THE_LOOP NOP\n JMP THE_START_OF_THE_LOOP\n", "EA 4C 00 10"},
+        {"MAIN NOP\n_INNER_LOOP_OF_MAIN DEX\n BNE _INNER_LOOP_OF_MAIN\n", "EA CA D0 FD"},
+        {"LOOP_COUNTER_VALUE := 1\nLOOP_COUNTER_VALUE := LOOP_COUNTER_VALUE+1\n .BYTE LOOP_COUNTER_VALUE\n", "02"},
+        {"THE_FIRST_SIXTEEN_ONE = 1\n .BYTE THE_FIRST_SIXTEEN_TWO\n", "01"},
+        {" .GOTO ABCDEFGHIJKLMNOPQ\n .BYTE 1\n .LABEL ABCDEFGHIJKLMNOPZ\n .BYTE 2\n", "02"},
+        {" .IF 1 .GOTO FAR_AWAY_FROM_HERE_1\n .BYTE 1\n .LABEL FAR_AWAY_FROM_HERE_2\n .BYTE 2\n", "02"},
+    };
+    for (const Case& c : cases) {
+        Assembly a;
+        SourceUnit& unit = a.Assemble(" *=$1000\n" + c.Source);
+        ASSERT_EQ(unit.ErrorCode, AssemblyError::None) << c.Source;
+        EXPECT_EQ(a.Bytes(0x1000, static_cast<unsigned>(c.Bytes.size() + 1) / 3), c.Bytes) << c.Source;
+    }
+    // Two labels that agree in their first 16 characters are one name.
+    Assembly twice;
+    EXPECT_EQ(twice.Assemble("ABCDEFGHIJKLMNOP_1 NOP\nABCDEFGHIJKLMNOP_2 NOP\n").ErrorCode, AssemblyError::RedefinedName);
 }
 
 TEST(PassesTest, LineNumbersWrapAt65536) {

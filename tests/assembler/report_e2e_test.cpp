@@ -146,6 +146,55 @@ TEST(ReportTest, PassTwoErrorInsideAnIncludedFile) {
                          "***** Error in MAIN.ASM at line 3 : Error in include file", " .INCLUDE INC"}));
 }
 
+// A file's heading goes with its first line as read in order: a jump that lands on
+// line 1 again writes only the jump, and so does a line number that wraps to 1.
+TEST(ReportTest, TheHeadingOfAFileIsWrittenOnce) {
+    Karvel k;
+    k.Source("MAIN.ASM", " .LABEL TOP\r\n .IF * = $C000 .GOTO DONE\r\n *=$C000\r\n .GOTO TOP\r\n .LABEL DONE\r\n"
+                         " NOP\r\n .INCLUDE INC\r\n");
+    k.Source("INC.ASM", " .LABEL AGAIN\r\n .IF * = $C002 .GOTO OUT\r\n NOP\r\n .GOTO AGAIN\r\n .LABEL OUT\r\n");
+    EXPECT_EQ(k.Run({"main", "/L"}).ExitCode, 0);
+    EXPECT_EQ(k.Report("MAIN.REP"),
+              CrLfLines({Banner, "", "Assembling MAIN.ASM", "", "COMPILING LIST:", "---------------", "",
+                         "===== Processing main source: MAIN.ASM",
+                         "                                    1)   .LABEL TOP",
+                         "                                    2)   .IF * = $C000 .GOTO DONE",
+                         "0801                                3)   *=$C000",
+                         "                                    4)   .GOTO TOP",
+                         "-- Jumping to line 1",
+                         "                                    1)   .LABEL TOP",
+                         "                                    2)   .IF * = $C000 .GOTO DONE",
+                         "-- Jumping to line 5",
+                         "                                    5)   .LABEL DONE",
+                         "C000  EA        NOP                 6)   NOP",
+                         "                                    7)   .INCLUDE INC",
+                         "=====- Processing included source: INC.ASM",
+                         "                                    1)   .LABEL AGAIN",
+                         "                                    2)   .IF * = $C002 .GOTO OUT",
+                         "C001  EA        NOP                 3)   NOP",
+                         "                                    4)   .GOTO AGAIN",
+                         "-- Jumping to line 1",
+                         "                                    1)   .LABEL AGAIN",
+                         "                                    2)   .IF * = $C002 .GOTO OUT",
+                         "-- Jumping to line 5",
+                         "                                    5)   .LABEL OUT",
+                         "===== Back to source: MAIN.ASM"}));
+
+    std::string longSource;
+    for (int line = 0; line < 65537; ++line) longSource += ";\r\n";
+    k.Source("LONG.ASM", longSource);
+    EXPECT_EQ(k.Run({"long", "/L"}).ExitCode, 0);
+    const std::string report = k.Report("LONG.REP");
+    const auto count = [&report](const std::string& text) {
+        std::size_t found = 0;
+        for (auto at = report.find(text); at != std::string::npos; at = report.find(text, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_EQ(count("    1)  ;\r\n"), 2u) << "line 65537 is shown as line 1";
+    EXPECT_EQ(count("COMPILING LIST:"), 1u);
+    EXPECT_EQ(count("===== Processing main source: LONG.ASM"), 1u);
+}
+
 TEST(ReportTest, PassOneErrorCreatesNoReport) {
     Karvel k;
     k.Source("MAIN.ASM", " NOP\r\nLOOP\r\n");

@@ -103,6 +103,43 @@ TEST(PassesTest, DeeplyNestedIncludesOfDistinctFiles) {
     EXPECT_EQ(unit.Written.HighestAddress, 0x5000 + depth - 1);
     EXPECT_EQ(a.Bytes(0x5000 + depth - 1, 1), "C8");
     EXPECT_EQ(unit.Counts.FileCount, depth + 1);
+    // Pass 2 takes up what each file's pass 1 left instead of running it again (which
+    // would make depth²/2 runs); only the innermost file, which includes nothing and is
+    // not kept, runs its pass 1 a second time.
+    EXPECT_EQ(unit.Run().Pass1Runs, depth + 2u);
+}
+
+// Pass 1 of an include is taken up in pass 2 only when the file would start there
+// with the same options; otherwise it runs again. Here the main file asks for a report
+// after its include, so the included file, which fails in pass 2, must see the report.
+TEST(PassesTest, AnIncludeWhoseOptionsChangedRunsItsPassOneAgain) {
+    Assembly a;
+    const std::string inner = a.Write("INNER.ASM", " NOP\n");
+    const std::string outer = a.Write("OUTER.ASM", " .INCLUDE " + inner + "\n LDA #300\n");
+    SourceUnit& unit = a.Assemble(" .INCLUDE " + outer + "\n .OPT L\n");
+    EXPECT_EQ(unit.ErrorCode, AssemblyError::ErrorInIncludeFile);
+    const std::string report = test_support::ReadFile(a.Dir / "MAIN.REP");
+    EXPECT_NE(report.find("\r\n***** Error in " + DefaultExtension(outer, ".ASM") +
+                          " at line 2 : Byte operand expected\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(unit.Run().Pass1Runs, 6u);
+}
+
+// A kept include puts into the image what its pass 1 loaded, as a fresh pass 1 would:
+// here a name that is a variable in pass 1 and a constant in pass 2 makes the included
+// file's pass 2 jump over its .INCBIN, so only pass 1 loads the block over the $EE.
+TEST(PassesTest, AKeptIncludeLoadsWhatItsPassOneLoaded) {
+    Assembly a;
+    const std::string block = a.Write("BLOCK.PRG", test_support::Bytes("00 20 42"));
+    const std::string variable = a.Write("VAR.ASM", "N := 0\n");
+    const std::string constant = a.Write("CONST.ASM", "N = 1\n");
+    const std::string inner = a.Write("INNER.ASM", " .INCLUDE " + variable + "\n .IF N .GOTO SKIP\n .INCBIN " + block +
+                                                       "\n .LABEL SKIP\n .INCLUDE " + constant + "\n");
+    SourceUnit& unit = a.Assemble(" *=$2000\n .BYTE $EE\n .INCLUDE " + inner + "\n");
+    ASSERT_EQ(unit.ErrorCode, AssemblyError::None);
+    EXPECT_EQ(unit.Run().Pass1Runs, 6u) << "the included file taken up, not run again";
+    EXPECT_EQ(a.Bytes(0x2000, 1), "42");
 }
 
 }  // namespace
