@@ -127,16 +127,19 @@ std::string NestingPrefix(const SourceUnit& unit) {
     return prefix;
 }
 
+std::string ReportFileName(const SourceUnit& main) {
+    const AssemblyOptions& options = main.Options;
+    if (!options.WriteSymbolTable && !options.WriteCompilingList && !options.WriteSummary) return {};
+    // Without a name of its own it is named after the source as found on disk, like
+    // the program file.
+    return CompleteFileName(options.ReportName.empty() ? DerivedBaseName(main.OpenName) : options.ReportName, ".REP");
+}
+
 void WriteReportHead(SourceUnit& unit) {
     AssemblyOptions& options = unit.Options;
     if (unit.Parent != nullptr) return;
     if (!options.WriteSymbolTable && !options.WriteCompilingList && !options.WriteSummary) return;
-    if (options.ReportName.empty()) {
-        // Named after the source as found on disk, like the program file.
-        options.ReportName = CompleteFileName(DerivedBaseName(unit.OpenName), ".REP");
-    } else {
-        options.ReportName = CompleteFileName(options.ReportName, ".REP");
-    }
+    options.ReportName = ReportFileName(unit);
     OutputFile& report = unit.Run().Report;
     if (!report.Create(options.ReportName)) {
         options.ReportName.clear();

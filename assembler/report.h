@@ -10,6 +10,9 @@
 class SourceUnit;
 struct MemoryImage;
 
+// The name the main unit's report is created under; empty when its options ask
+// for no report.
+std::string ReportFileName(const SourceUnit& main);
 // Creates the report of the main unit and writes its head and symbol table.
 void WriteReportHead(SourceUnit& unit);
 // One line of the compiling list (and the banners of files and jumps around it).

@@ -4,6 +4,7 @@
 // second pass and every re-assembly of an include read from memory.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,8 @@ struct LocatedFile {
     std::string Identity;    // the same for every name of the file
 };
 
+class SourceUnit;
+
 // What all source units of one run share: the file texts, the report stream, where
 // includes are looked for and which files were read.
 struct SharedRunState {
@@ -67,6 +70,9 @@ struct SharedRunState {
     // Where the search for a name from a given file ended, so a repeated include
     // searches once.
     std::unordered_map<std::string, LocatedFile> Located;
+    // Asked once, after the main unit's pass 1, when the name of every output is
+    // settled: false stops the run before anything is written.
+    std::function<bool(const SourceUnit& main)> OutputsMayBeWritten;
 
     // FullFileName(name, ".ASM"), worked out once per name and run; equal full names
     // give the same pointer.
@@ -194,6 +200,7 @@ public:
     // The host's full path of the file, as include loops are told by.
     const std::string* FullName();
     SharedRunState& Run() { return *run_; }
+    const SharedRunState& Run() const { return *run_; }
 
 private:
     void StandAtLine(LinePlace place);

@@ -245,6 +245,7 @@ OutputFile::~OutputFile() { Discard(); }
 bool OutputFile::Create(std::string_view printedName) {
     Discard();
     name_ = std::string(printedName);
+    if (!IsCreatableName(printedName)) return false;
     auto [directory, last] = ResolveDirectory(printedName);
     if (last.empty()) return false;
     std::string target = FollowLinks(directory + ResolveComponent(directory, last));

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/ascii_case.h"
 #include "common/utf8_text.h"
 
 bool ReadWholeFile(std::string_view printedName, std::string& contents) {
@@ -15,6 +16,21 @@ bool ReadWholeFile(std::string_view printedName, std::string& contents) {
     if (!contents.empty()) file.ReadAt(0, contents.data(), contents.size());
     file.Close();
     return true;
+}
+
+std::string OutputFileIdentity(std::string_view printedName) {
+    if (std::string identity = FileIdentityOf(printedName); !identity.empty()) return identity;
+    const std::size_t separator = printedName.find_last_of("/\\");
+    const std::string_view directory = separator == std::string_view::npos ? "." : printedName.substr(0, separator + 1);
+    const std::string directoryIdentity = FileIdentityOf(directory);
+    if (directoryIdentity.empty()) return {};
+    const std::string_view last = separator == std::string_view::npos ? printedName : printedName.substr(separator + 1);
+    return directoryIdentity + '/' + LowerAsciiText(std::string(last));
+}
+
+bool IsCreatableName(std::string_view printedName) {
+    return std::none_of(printedName.begin(), printedName.end(),
+                        [](char character) { return static_cast<unsigned char>(character) < 0x20; });
 }
 
 TextLineCursor::TextLineCursor(std::string_view text) : text_(text.substr(0, text.find('\x1A'))) {}

@@ -289,6 +289,7 @@ OutputFile::~OutputFile() { Discard(); }
 bool OutputFile::Create(std::string_view printedName) {
     Discard();
     name_ = std::string(printedName);
+    if (!IsCreatableName(printedName)) return false;
     const std::string path = HostSeparators(printedName);
     const std::size_t start = LastComponentStart(path);
     if (start == path.size()) return false;

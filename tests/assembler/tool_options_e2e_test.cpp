@@ -215,7 +215,7 @@ TEST(Dependencies, OneRuleOfEverythingWrittenOnEverythingReadEachOnce) {
 }
 
 TEST(Dependencies, NamesAreEscapedForMake) {
-    EXPECT_EQ(EscapedForMake("my dir/a$b#c.asm"), "my\\ dir/a$$b\\#c.asm");
+    EXPECT_EQ(EscapedForMake("my dir/a$b#c.asm", MakeWordPlace::Prerequisite), "my\\ dir/a$$b\\#c.asm");
     Karvel k;
     Files(k, {{"my game/$1#.asm", " *=$C000\r\n RTS\r\n"}});
     const auto run = k.Run({"my game/$1#", "--deps=d"});
