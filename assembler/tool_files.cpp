@@ -39,17 +39,19 @@ constexpr bool ColonsEscaped = false;
 constexpr bool ColonsEscaped = true;
 #endif
 
-// make expands a leading "~" to a home directory, also after a leading "./", and
-// takes ".NAME" for one of its special targets.
+// make expands a leading "~" to a home directory (also after a leading "./", which
+// it drops), and takes ".NAME" for one of its special targets.
 bool ReadAsSomethingElse(std::string_view path) {
-    if (path.empty()) return false;
-    return path.front() == '~' || (path.size() > 1 && path.front() == '.' && path[1] >= 'A' && path[1] <= 'Z');
+    if (path.starts_with('~')) return true;
+    return path.size() > 1 && path.front() == '.' &&
+           std::all_of(path.begin() + 1, path.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
 }
 
 }  // namespace
 
 bool MakeCanRead(std::string_view path) {
-    if (path.empty() || path.back() == ' ') return false;  // make drops blanks at the end of a line
+    // make drops blanks at the end of a line.
+    if (path.empty() || path.back() == ' ' || ReadAsSomethingElse(path)) return false;
     for (char character : path) {
         switch (character) {
             case '\t': case '\n': case '\v': case '\f': case '\r':  // blanks to make, never escaped
@@ -65,11 +67,6 @@ bool MakeCanRead(std::string_view path) {
 }
 
 std::string EscapedForMake(std::string_view path, MakeWordPlace place) {
-    std::string absolute;
-    if (ReadAsSomethingElse(path)) {
-        absolute = AbsoluteHostPath(HostPathOf(path));
-        path = absolute;
-    }
     std::string escaped;
     for (std::size_t at = 0; at < path.size(); ++at) {
         const char character = path[at];

@@ -16,7 +16,8 @@ std::vector<std::string> ViceLabelLines(const SymbolContext& names);
 
 // Whether make can read the path as one name in a rule. It cannot read a tab, a
 // line end or another blank control byte, ";" or "|" in a name, a blank at its
-// end, nor a name of the form "archive(member)".
+// end, a name of the form "archive(member)", one that begins with "~" (a home
+// directory) or one of the form of its special targets (".PHONY").
 bool MakeCanRead(std::string_view path);
 
 // Where a name stands in a rule: make reads a "%" differently in the two places.
@@ -24,9 +25,7 @@ enum class MakeWordPlace { Target, Prerequisite };
 
 // A path that MakeCanRead as make reads it in a rule. Blanks and "#", ":" and the
 // wildcards "*", "?" and "[" are escaped with a backslash, "$" doubled, "=" and a
-// final "&" given through a function call, "%" escaped in a target. A relative
-// name that make would read as a home directory ("~...") or a special target
-// (".NAME") is written as its absolute path.
+// final "&" given through a function call, "%" escaped in a target.
 std::string EscapedForMake(std::string_view path, MakeWordPlace place);
 
 // One rule from the targets to the prerequisites, then an empty rule for each

@@ -54,6 +54,8 @@ std::string OutputFileIdentity(std::string_view printedName);
 // A name with a control byte (below $20) cannot be created, as on MS-DOS: the host
 // would otherwise cut it at a NUL or make a file no other program can name.
 bool IsCreatableName(std::string_view printedName);
+// False for a name that holds a NUL: the host would open the file of the name cut there.
+bool NamesAFile(std::string_view printedName);
 
 // An input file read by position. Every file opened here counts as an input of the
 // run: no output may replace it.

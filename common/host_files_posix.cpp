@@ -204,6 +204,7 @@ InputFile::~InputFile() {
 bool InputFile::Open(std::string_view printedName) {
     Close();
     name_ = std::string(printedName);
+    if (!NamesAFile(printedName)) return false;
     std::string path = ResolveExistingPath(printedName);
     // Inputs are read by size and position, which only a regular file has: a
     // directory, FIFO or device cannot be opened as an input. O_NONBLOCK keeps the

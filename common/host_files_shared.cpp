@@ -33,6 +33,8 @@ bool IsCreatableName(std::string_view printedName) {
                         [](char character) { return static_cast<unsigned char>(character) < 0x20; });
 }
 
+bool NamesAFile(std::string_view printedName) { return printedName.find('\0') == std::string_view::npos; }
+
 TextLineCursor::TextLineCursor(std::string_view text) : text_(text.substr(0, text.find('\x1A'))) {}
 
 std::size_t TextLineCursor::NextOf(char character, Found& found) {

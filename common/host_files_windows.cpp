@@ -244,6 +244,7 @@ InputFile::~InputFile() {
 bool InputFile::Open(std::string_view printedName) {
     Close();
     name_ = std::string(printedName);
+    if (!NamesAFile(printedName)) return false;
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open; a device or pipe
     // opens but is not a file on a disk.
     HANDLE handle = CreateFileW(Wide(ResolveExistingPath(printedName)).c_str(), GENERIC_READ, ShareAll, nullptr,
