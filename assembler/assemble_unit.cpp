@@ -65,8 +65,13 @@ std::unique_ptr<SourceUnit> TakeKeptUnit(SourceUnit& unit) {
 
 // Everything of AssembleUnit after a pass 1 without error.
 void AssembleAfterPass1(SourceUnit& unit) {
-    // Only the main unit has a report of its own; included units write into it.
-    if (unit.Parent == nullptr) DecideReportName(unit.Options, unit.OpenName);
+    // Only the main unit has a report of its own; included units write into it. Once
+    // its name is decided, every output's name is settled and the driver may refuse them.
+    if (unit.Parent == nullptr) {
+        DecideReportName(unit.Options, unit.OpenName);
+        const auto& outputsMayBeWritten = unit.Run().OutputsMayBeWritten;
+        if (outputsMayBeWritten && !outputsMayBeWritten(unit)) return;
+    }
     WriteReportHead(unit);
     RunPass2(unit);
     if (unit.Options.ReportName.empty()) return;

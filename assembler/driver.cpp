@@ -1,5 +1,8 @@
 #include "assembler/driver.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "assembler/assemble_unit.h"
 #include "assembler/banner.h"
 #include "assembler/diagnostics.h"
@@ -39,6 +42,56 @@ void ReportCannotCreate(const std::string& name, const AssemblerSettings& comman
     if (commandLine.GnuDiagnostics) ReportRunErrorGnu("Cannot create", name);
 }
 
+void ReportUnreadableForMake(const std::string& path, const AssemblerSettings& commandLine) {
+    ConsoleLine("Error:  Make cannot read the name " + UpperAsciiText(path));
+    if (commandLine.GnuDiagnostics) ReportRunErrorGnu("Make cannot read the name", path);
+}
+
+// The program file's name as its writer completes it.
+std::string ProgramFileName(const SourceUnit& unit, const AssemblerSettings& commandLine) {
+    return CompleteFileName(unit.Options.OutputName, commandLine.OutputIsT64   ? ".T64"
+                                                     : commandLine.OutputIsP00 ? ".P00"
+                                                                               : ".PRG");
+}
+
+// What stops a run before anything is written.
+struct OutputRefusal {
+    bool Unreadable = false;  // a name in the dependency file; else an output named twice
+    std::string Name;
+};
+
+// The first name of the list that make cannot read, or none.
+std::optional<std::string> UnreadableForMake(const std::vector<std::string>& paths) {
+    const auto found = std::find_if(paths.begin(), paths.end(), [](const std::string& path) { return !MakeCanRead(path); });
+    if (found == paths.end()) return std::nullopt;
+    return *found;
+}
+
+// After the main unit's pass 1 every output's name is settled. No label or dependency
+// file may be the file of another output (the program file and the report may: a
+// run that names them alike has always written the program file last), and the
+// dependency file must hold only names make can read, the inputs opened so far
+// among them.
+std::optional<OutputRefusal> CheckOutputNames(const SourceUnit& main, const AssemblerSettings& commandLine) {
+    std::vector<std::string> outputs{ProgramFileName(main, commandLine)};
+    if (!main.Options.ReportName.empty()) outputs.push_back(main.Options.ReportName);  // decided after pass 1
+    const std::size_t firstToolFile = outputs.size();
+    for (const std::string* name : {&commandLine.ViceLabelsName, &commandLine.DepsName})
+        if (!name->empty()) outputs.push_back(*name);
+    std::vector<std::string> identities;
+    for (std::size_t at = 0; at < outputs.size(); ++at) {
+        identities.push_back(OutputFileIdentity(outputs[at]));
+        if (at < firstToolFile || identities.back().empty()) continue;
+        for (std::size_t earlier = 0; earlier < at; ++earlier)
+            if (identities[earlier] == identities.back()) return OutputRefusal{false, outputs[at]};
+    }
+    if (commandLine.DepsName.empty()) return std::nullopt;
+    std::vector<std::string> named = main.Run().InputsOpened;
+    for (std::size_t at = 0; at + 1 < outputs.size(); ++at) named.push_back(PathAsOpened(outputs[at]));  // all but itself
+    if (auto unreadable = UnreadableForMake(named)) return OutputRefusal{true, *unreadable};
+    return std::nullopt;
+}
+
 int WriteOutputFile(SourceUnit& unit, const AssemblerSettings& commandLine, std::string& name) {
     const AddressRange& range = unit.Written;
     bool written;
@@ -68,8 +121,16 @@ int WriteToolFiles(SourceUnit& unit, const AssemblerSettings& commandLine, const
         }
         targets.push_back(PathAsOpened(commandLine.ViceLabelsName));
     }
-    if (!commandLine.DepsName.empty() &&
-        !WriteToolFile(commandLine.DepsName, DependencyLines(targets, unit.Run().InputsOpened))) {
+    if (commandLine.DepsName.empty()) return 0;
+    // Checked again: pass 2 may have opened a file that pass 1 did not reach.
+    const std::vector<std::string>& inputs = unit.Run().InputsOpened;
+    std::optional<std::string> unreadable = UnreadableForMake(targets);
+    if (!unreadable) unreadable = UnreadableForMake(inputs);
+    if (unreadable) {
+        ReportUnreadableForMake(*unreadable, commandLine);
+        return ExitCannotCreate;
+    }
+    if (!WriteToolFile(commandLine.DepsName, DependencyLines(targets, inputs))) {
         ReportCannotCreate(commandLine.DepsName, commandLine);
         return ExitCannotCreate;
     }
@@ -87,8 +148,20 @@ int RunKarvel(const std::vector<std::string>& arguments) {
 
     auto unit = std::make_unique<SourceUnit>(commandLine.SourceName, *image, nullptr, commandLine.Options);
     unit->Run().IncludeDirectories = commandLine.IncludeDirectories;
+    std::optional<OutputRefusal> refusal;
+    unit->Run().OutputsMayBeWritten = [&](const SourceUnit& main) {
+        refusal = CheckOutputNames(main, commandLine);
+        return !refusal;
+    };
     AssembleUnit(*unit);
     ConsoleLine("Assembling " + UpperAsciiText(commandLine.SourceName));
+    if (refusal) {
+        if (refusal->Unreadable)
+            ReportUnreadableForMake(refusal->Name, commandLine);
+        else
+            ReportCannotCreate(refusal->Name, commandLine);
+        return ExitCannotCreate;
+    }
 
     int exitCode = 0;
     std::string programFile = unit->Options.OutputName;
@@ -100,9 +173,7 @@ int RunKarvel(const std::vector<std::string>& arguments) {
         exitCode = WriteOutputFile(*unit, commandLine, programFile);
     } else {
         ConsoleLine("No code generated");
-        programFile = CompleteFileName(programFile, commandLine.OutputIsT64   ? ".T64"
-                                                    : commandLine.OutputIsP00 ? ".P00"
-                                                                              : ".PRG");
+        programFile = ProgramFileName(*unit, commandLine);
     }
     if (unit->ReportGenerated) ConsoleLine("Report generated in " + UpperAsciiText(unit->Options.ReportName));
     if (exitCode == 0 && !unit->Failed()) exitCode = WriteToolFiles(*unit, commandLine, programFile);

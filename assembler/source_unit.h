@@ -4,6 +4,7 @@
 // second pass and every re-assembly of an include read from memory.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,6 +57,8 @@ struct LocatedFile {
     std::string Identity;    // the same for every name of the file
 };
 
+class SourceUnit;
+
 // What all source units of one run share: the file texts, the report stream, where
 // includes are looked for and which files were read.
 struct SharedRunState {
@@ -74,6 +77,9 @@ struct SharedRunState {
     // not yet taken up by pass 2 (see assemble_unit.cpp).
     std::size_t Pass1Runs = 0;
     std::size_t KeptUnits = 0;
+    // Asked once, after the main unit's pass 1, when the name of every output is
+    // settled: false stops the run before anything is written.
+    std::function<bool(const SourceUnit& main)> OutputsMayBeWritten;
 
     // FullFileName(name, ".ASM"), worked out once per name and run; equal full names
     // give the same pointer.
@@ -228,6 +234,7 @@ public:
     // The host's full path of the file, as include loops are told by.
     const std::string* FullName();
     SharedRunState& Run() { return *run_; }
+    const SharedRunState& Run() const { return *run_; }
 
 private:
     void StandAtLine(LinePlace place);

@@ -29,11 +29,69 @@ std::vector<std::string> ViceLabelLines(const SymbolContext& names) {
     return lines;
 }
 
-std::string EscapedForMake(std::string_view path) {
-    std::string escaped;
+namespace {
+
+#ifdef _WIN32
+// A Windows name holds a colon only after its drive letter, and make there reads
+// that colon as part of the name.
+constexpr bool ColonsEscaped = false;
+#else
+constexpr bool ColonsEscaped = true;
+#endif
+
+// make expands a leading "~" to a home directory (also after a leading "./", which
+// it drops), and takes ".NAME" for one of its special targets.
+bool ReadAsSomethingElse(std::string_view path) {
+    if (path.starts_with('~')) return true;
+    return path.size() > 1 && path.front() == '.' &&
+           std::all_of(path.begin() + 1, path.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
+}
+
+}  // namespace
+
+bool MakeCanRead(std::string_view path) {
+    // make drops blanks at the end of a line.
+    if (path.empty() || path.back() == ' ' || ReadAsSomethingElse(path)) return false;
     for (char character : path) {
-        if (character == ' ' || character == '#') escaped += '\\';
-        if (character == '$') escaped += '$';
+        switch (character) {
+            case '\t': case '\n': case '\v': case '\f': case '\r':  // blanks to make, never escaped
+            case ';':   // begins a recipe
+            case '|':   // begins the order-only prerequisites
+                return false;
+            default: break;
+        }
+    }
+    // "archive(member)" names a member of an archive.
+    const std::size_t open = path.find('(');
+    return !(open != std::string_view::npos && open > 0 && path.back() == ')' && path.size() > open + 2);
+}
+
+std::string EscapedForMake(std::string_view path, MakeWordPlace place) {
+    std::string escaped;
+    for (std::size_t at = 0; at < path.size(); ++at) {
+        const char character = path[at];
+        switch (character) {
+            case ':':
+                if (ColonsEscaped) escaped += '\\';
+                break;
+            case ' ': case '#': case '*': case '?': case '[': escaped += '\\'; break;
+            case '%':  // "%" makes a target a pattern; in a prerequisite the backslash would stay
+                if (place == MakeWordPlace::Target) escaped += '\\';
+                break;
+            case '$': escaped += '$'; break;
+            // A "=" makes the line an assignment, "&:" groups targets; neither has an
+            // escape, but the text of a function call is read as part of the name.
+            case '=':
+                escaped += "$(if ,,=)";
+                continue;
+            case '&':
+                if (at + 1 == path.size()) {
+                    escaped += "$(if ,,&)";
+                    continue;
+                }
+                break;
+            default: break;
+        }
         escaped += character;
     }
     return escaped;
@@ -42,13 +100,15 @@ std::string EscapedForMake(std::string_view path) {
 std::vector<std::string> DependencyLines(const std::vector<std::string>& targets,
                                          const std::vector<std::string>& prerequisites) {
     std::string rule;
-    for (const std::string& target : targets) rule += (rule.empty() ? "" : " ") + EscapedForMake(target);
+    for (const std::string& target : targets)
+        rule += (rule.empty() ? "" : " ") + EscapedForMake(target, MakeWordPlace::Target);
     rule += ":";
-    for (const std::string& prerequisite : prerequisites) rule += " " + EscapedForMake(prerequisite);
+    for (const std::string& prerequisite : prerequisites)
+        rule += " " + EscapedForMake(prerequisite, MakeWordPlace::Prerequisite);
     std::vector<std::string> lines{rule};
     for (const std::string& prerequisite : prerequisites) {
         lines.emplace_back();
-        lines.push_back(EscapedForMake(prerequisite) + ":");
+        lines.push_back(EscapedForMake(prerequisite, MakeWordPlace::Target) + ":");
     }
     return lines;
 }

@@ -14,11 +14,23 @@ class SymbolContext;
 // variables and .LABEL targets are no addresses and are left out.
 std::vector<std::string> ViceLabelLines(const SymbolContext& names);
 
-// A path as make reads it in a rule: blanks, "$" and "#" escaped.
-std::string EscapedForMake(std::string_view path);
+// Whether make can read the path as one name in a rule. It cannot read a tab, a
+// line end or another blank control byte, ";" or "|" in a name, a blank at its
+// end, a name of the form "archive(member)", one that begins with "~" (a home
+// directory) or one of the form of its special targets (".PHONY").
+bool MakeCanRead(std::string_view path);
+
+// Where a name stands in a rule: make reads a "%" differently in the two places.
+enum class MakeWordPlace { Target, Prerequisite };
+
+// A path that MakeCanRead as make reads it in a rule. Blanks and "#", ":" and the
+// wildcards "*", "?" and "[" are escaped with a backslash, "$" doubled, "=" and a
+// final "&" given through a function call, "%" escaped in a target.
+std::string EscapedForMake(std::string_view path, MakeWordPlace place);
 
 // One rule from the targets to the prerequisites, then an empty rule for each
-// prerequisite, so that make does not stop when one of them has gone.
+// prerequisite, so that make does not stop when one of them has gone. Every name
+// must be one that MakeCanRead.
 std::vector<std::string> DependencyLines(const std::vector<std::string>& targets,
                                          const std::vector<std::string>& prerequisites);
 

@@ -59,6 +59,16 @@ std::string PathAsOpened(std::string_view name);
 // What tells one existing file from another whatever name reaches it (device and
 // inode, or volume and file index); empty when there is no such file.
 std::string FileIdentityOf(std::string_view name);
+// What tells the file an output of that name would write from the file of another
+// output: the file's identity when it exists, else its directory's and the last
+// component ignoring ASCII case (creating the one resolves the other to it). Empty
+// when the directory is missing too.
+std::string OutputFileIdentity(std::string_view printedName);
+// A name with a control byte (below $20) cannot be created, as on MS-DOS: the host
+// would otherwise cut it at a NUL or make a file no other program can name.
+bool IsCreatableName(std::string_view printedName);
+// False for a name that holds a NUL: the host would open the file of the name cut there.
+bool NamesAFile(std::string_view printedName);
 
 // An input file read by position. Every file opened here counts as an input of the
 // run: no output may replace it.

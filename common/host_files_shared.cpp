@@ -80,6 +80,7 @@ InputFile::~InputFile() {
 bool InputFile::Open(std::string_view printedName) {
     Close();
     name_ = std::string(printedName);
+    if (!NamesAFile(printedName)) return false;
     const std::optional<host::OpenedInput> opened = host::OpenInput(printedName);
     if (!opened) return false;
     RememberInput(opened->Identity);
@@ -112,6 +113,23 @@ bool ReadWholeFile(std::string_view printedName, std::string& contents) {
     file.Close();
     return true;
 }
+
+std::string OutputFileIdentity(std::string_view printedName) {
+    if (std::string identity = FileIdentityOf(printedName); !identity.empty()) return identity;
+    const std::size_t separator = printedName.find_last_of("/\\");
+    const std::string_view directory = separator == std::string_view::npos ? "." : printedName.substr(0, separator + 1);
+    const std::string directoryIdentity = FileIdentityOf(directory);
+    if (directoryIdentity.empty()) return {};
+    const std::string_view last = separator == std::string_view::npos ? printedName : printedName.substr(separator + 1);
+    return directoryIdentity + '/' + LowerAsciiText(std::string(last));
+}
+
+bool IsCreatableName(std::string_view printedName) {
+    return std::none_of(printedName.begin(), printedName.end(),
+                        [](char character) { return static_cast<unsigned char>(character) < 0x20; });
+}
+
+bool NamesAFile(std::string_view printedName) { return printedName.find('\0') == std::string_view::npos; }
 
 TextLineCursor::TextLineCursor(std::string_view text) : text_(text.substr(0, text.find('\x1A'))) {}
 
@@ -154,6 +172,7 @@ OutputFile::~OutputFile() { Discard(); }
 bool OutputFile::Create(std::string_view printedName) {
     Discard();
     name_ = std::string(printedName);
+    if (!IsCreatableName(printedName)) return false;
     std::optional<host::OpenedOutput> opened = host::CreateOutput(printedName);
     if (!opened) return false;
     file_ = opened->File;

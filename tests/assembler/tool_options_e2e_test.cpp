@@ -8,6 +8,7 @@
 
 #include "assembler/tool_files.h"
 #include "assembler_test_support.h"
+#include "common/ascii_case.h"
 #include "support/test_support.h"
 
 namespace {
@@ -182,13 +183,131 @@ TEST(Dependencies, OneRuleOfEverythingWrittenOnEverythingReadEachOnce) {
 }
 
 TEST(Dependencies, NamesAreEscapedForMake) {
-    EXPECT_EQ(EscapedForMake("my dir/a$b#c.asm"), "my\\ dir/a$$b\\#c.asm");
+    EXPECT_EQ(EscapedForMake("my dir/a$b#c.asm", MakeWordPlace::Prerequisite), "my\\ dir/a$$b\\#c.asm");
     Karvel k;
     Files(k, {{"my game/$1#.asm", " *=$C000\r\n RTS\r\n"}});
     const auto run = k.Run({"my game/$1#", "--deps=d"});
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(ReadFile(k.Dir / "d"),
               LfLines({"my\\ game/$$1\\#.prg: my\\ game/$$1\\#.asm", "", "my\\ game/$$1\\#.asm:"}));
+}
+
+// The screen of a run that was stopped after pass 1 with one error line.
+std::string StoppedScreen(const std::string& error) {
+    return LfLines({assembler_test::KarvelBannerLine, "", "Assembling MAIN.ASM", "Error:  " + error});
+}
+
+// A label or dependency file may not be the file of another output of the run, by
+// whatever name the host reaches it: the run stops before it writes anything. (The
+// program file may still replace a report of its name, as it always has.)
+TEST(Outputs, NoToolFileIsTheFileOfAnotherOutput) {
+    struct Case {
+        std::string What;
+        std::string Source;
+        std::vector<std::string> Arguments;
+        std::string Refused;  // as given
+    };
+    const std::string source = " *=$C000\r\n RTS\r\n";
+    const std::vector<Case> cases = {
+        {"dependencies over the program file", source, {"main", "out.prg", "--deps=out.prg"}, "out.prg"},
+        {"labels over the program file, in another case", source, {"main", "out", "--vice-labels=OUT.PRG"}, "OUT.PRG"},
+        {"labels and dependencies in one file", source, {"main", "--vice-labels=t.x", "--deps=./T.X"}, "./T.X"},
+        {"dependencies over the report", source, {"main", "/T", "--deps=main.rep"}, "main.rep"},
+        {"labels over a program file that .OPT names", " *=$C000\r\n .OPT O=game.bin\r\n RTS\r\n",
+         {"main", "--vice-labels=Game.bin"}, "Game.bin"},
+        {"dependencies over a report that .OPT names", " *=$C000\r\n .OPT R=list\r\n RTS\r\n",
+         {"main", "--deps=LIST.REP"}, "LIST.REP"},
+    };
+    for (const Case& c : cases) {
+        for (const bool gnu : {false, true}) {
+            Karvel k;
+            k.Source("main.asm", c.Source);
+            std::vector<std::string> arguments = c.Arguments;
+            if (gnu) arguments.push_back("--error-format=gnu");
+            const auto run = k.Run(arguments);
+            EXPECT_EQ(run.ExitCode, 3) << c.What;
+            EXPECT_EQ(run.StandardOutput, StoppedScreen("Cannot create " + UpperAsciiText(c.Refused))) << c.What;
+            EXPECT_EQ(run.StandardError, gnu ? LfLines({"karvel: error: Cannot create " + c.Refused}) : "") << c.What;
+            EXPECT_EQ(k.Dir.Entries(), std::vector<std::string>{"main.asm"}) << c.What;
+        }
+    }
+    Karvel k;
+    k.Source("main.asm", source);
+    EXPECT_EQ(k.Run({"main", "main.rep", "/T", "--deps=main.d"}).ExitCode, 0);
+    EXPECT_EQ(ReadFile(k.Dir / "main.rep").substr(0, 2), Bytes("00 C0"));
+}
+
+// A name with a control byte cannot be created: the program file and a label file
+// are "Cannot create", a report is silently not written, and no file appears under
+// the name cut at a NUL or under any other.
+TEST(Outputs, ANameWithAControlByteIsANameThatCannotBeCreated) {
+    struct Case {
+        std::string What;
+        std::string Source;
+        std::vector<std::string> Arguments;
+        int ExitCode;
+        std::vector<std::string> Screen;  // after "Assembling MAIN.ASM"
+        std::vector<std::string> Entries;
+    };
+    const std::vector<Case> cases = {
+        {"a report whose name holds a NUL", std::string(" *=$C000\r\n .OPT R=rx\0y\r\n RTS\r\n", 28), {"main"}, 0,
+         {"MAIN.PRG created from $C000 to $C000"}, {"main.asm", "main.prg"}},
+        {"a report with $01 from the source", " *=$C000\r\n .OPT R=r\x01x\r\n RTS\r\n", {"main"}, 0,
+         {"MAIN.PRG created from $C000 to $C000"}, {"main.asm", "main.prg"}},
+        {"a program file whose name holds a NUL", std::string(" *=$C000\r\n .OPT O=a\0b\r\n RTS\r\n", 27), {"main"}, 3,
+         {std::string("Error:  Cannot create A\0B.PRG", 29)}, {"main.asm"}},
+        {"a program file with $01 from the source", " *=$C000\r\n .OPT O=a\x01z\r\n RTS\r\n", {"main"}, 3,
+         {"Error:  Cannot create A\x01Z.PRG"}, {"main.asm"}},
+        {"a label file with $1F from the command line", " *=$C000\r\n RTS\r\n", {"main", "--vice-labels=l\x1F"}, 3,
+         {"MAIN.PRG created from $C000 to $C000", "Error:  Cannot create L\x1F"}, {"main.asm", "main.prg"}},
+    };
+    for (const Case& c : cases) {
+        Karvel k;
+        k.Source("main.asm", c.Source);
+        const auto run = k.Run(c.Arguments);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.What;
+        std::vector<std::string> screen{assembler_test::KarvelBannerLine, "", "Assembling MAIN.ASM"};
+        screen.insert(screen.end(), c.Screen.begin(), c.Screen.end());
+        EXPECT_EQ(run.StandardOutput, LfLines(screen)) << c.What;
+        EXPECT_EQ(k.Dir.Entries(), c.Entries) << c.What;
+    }
+}
+
+// make cannot read some names in a rule, however they are written: rather than a
+// dependency file that stops the build, the run stops before it writes anything.
+TEST(Dependencies, ANameMakeCannotReadStopsTheRunBeforeAnythingIsWritten) {
+    struct Case {
+        std::string What;
+        std::map<std::string, std::string> Files;
+        std::vector<std::string> Arguments;
+        std::string Refused;  // as the dependency file would hold it
+    };
+    const std::string source = " *=$C000\r\n RTS\r\n";
+    const std::vector<Case> cases = {
+        {"a semicolon, which begins a recipe", {{"main.asm", source}}, {"main", "o;p"}, "o;p.prg"},
+        {"a tab", {{"main.asm", source}}, {"main", "o\tp"}, "o\tp.prg"},
+        {"a blank at the end", {{"main.asm", source}}, {"main", "--vice-labels=labels "}, "labels "},
+        {"an archive member's form", {{"main.asm", source}}, {"main", "x.a(m)"}, "x.a(m)"},
+        {"a home directory's form, from an include",
+         {{"main.asm", " *=$C000\r\n .INCLUDE ~inc\r\n"}, {"~inc.asm", " RTS\r\n"}},
+         {"main"},
+         "~inc.asm"},
+        {"a special target's form, from .OPT", {{"main.asm", " *=$C000\r\n .OPT O=.PHONY\r\n RTS\r\n"}}, {"main"}, ".PHONY"},
+    };
+    for (const Case& c : cases) {
+        Karvel k;
+        Files(k, c.Files);
+        std::vector<std::string> arguments = c.Arguments;
+        arguments.insert(arguments.end(), {"--deps=main.d", "--error-format=gnu"});
+        const auto run = k.Run(arguments);
+        EXPECT_EQ(run.ExitCode, 3) << c.What;
+        EXPECT_EQ(run.StandardOutput, StoppedScreen("Make cannot read the name " + UpperAsciiText(c.Refused)))
+            << c.What;
+        EXPECT_EQ(run.StandardError, LfLines({"karvel: error: Make cannot read the name " + c.Refused})) << c.What;
+        std::vector<std::string> entries;
+        for (const auto& [name, text] : c.Files) entries.push_back(name);
+        EXPECT_EQ(k.Dir.Entries(), entries) << c.What;
+    }
 }
 
 TEST(KarvelLongOptions, HelpVersionAndUnknownOnes) {

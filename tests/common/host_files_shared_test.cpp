@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "support/test_support.h"
 
@@ -65,6 +66,41 @@ TEST(HostFiles, CreateReplacesAFileOfAnotherCase) {
         entries.push_back(entry.path().filename().string());
     EXPECT_EQ(entries, std::vector<std::string>{"demo.prg"});
     EXPECT_EQ(ReadFile(scratch / "out" / "demo.prg"), "second");
+}
+
+// A control byte makes a name that no file gets: a NUL would cut it short, the
+// others make files that MS-DOS names could never reach.
+TEST(HostFiles, NamesWithAControlByteAreNeverCreatedAndANulNamesNoInput) {
+    ScratchDir scratch;
+    WriteFile(scratch / "a", "cut");
+    for (const std::string& bad : {std::string("a\0b", 3), std::string("a\x01"), std::string("a\x1F"), std::string("\tb")}) {
+        OutputFile out;
+        EXPECT_FALSE(out.Create(Name(scratch, bad))) << testing::PrintToString(bad);
+    }
+    InputFile in;
+    EXPECT_FALSE(in.Open(Name(scratch, std::string("a\0b", 3))));
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"a"});
+    EXPECT_EQ(ReadFile(scratch / "a"), "cut");
+    WriteThrough(Name(scratch, "a b"), "blank");  // $20 is the first byte a name may hold
+    EXPECT_EQ(ReadFile(scratch / "a b"), "blank");
+}
+
+// Two names give one identity exactly when writing both would write one file.
+TEST(HostFiles, OutputFileIdentityFollowsTheHostsComparisonOfNames) {
+    ScratchDir scratch;
+    std::filesystem::create_directory(scratch / "Sub");
+    WriteFile(scratch / "Sub" / "Old.prg", "old");
+    const auto same = [&](const std::string& one, const std::string& other) {
+        const std::string identity = OutputFileIdentity(Name(scratch, one));
+        EXPECT_FALSE(identity.empty()) << one;
+        return identity == OutputFileIdentity(Name(scratch, other));
+    };
+    EXPECT_TRUE(same("sub/new.prg", "SUB\\NEW.PRG"));  // neither exists yet
+    EXPECT_TRUE(same("sub/old.prg", "Sub/./OLD.PRG"));
+    EXPECT_TRUE(same("Sub/Old.prg", "Sub/../sub/old.prg"));
+    EXPECT_FALSE(same("sub/new.prg", "sub/new.prg.lbl"));
+    EXPECT_FALSE(same("sub/new.prg", "new.prg"));
+    EXPECT_EQ(OutputFileIdentity(Name(scratch, "missing/new.prg")), "");
 }
 
 TEST(HostFiles, UncommittedOutputLeavesNothing) {

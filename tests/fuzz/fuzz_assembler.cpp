@@ -1,12 +1,19 @@
 // Fuzz target: a whole KARVEL run in-process on a fuzzed main source. The first
-// input line gives the command-line options; the rest is MAIN.ASM. A few include and
-// binary files lie beside it, so .INCLUDE and .INCBIN reach real files, nested
-// includes, an include loop, a directory and files that do not load.
+// input line gives the command-line options, slash options and long ones; the rest
+// is MAIN.ASM. A few include and binary files lie beside it, so .INCLUDE and .INCBIN
+// reach real files, nested includes, an include loop, a directory and files that do
+// not load. Every file the run moves into place is watched: a label or dependency
+// file never lands on the file of another output, and no file is created under a
+// name with a control byte or under a name from the source cut at a NUL.
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -99,6 +106,101 @@ bool StaysInScratchDirectory(std::string_view source) {
     return true;
 }
 
+// The arguments of the first input line: a word that begins with "--" is a long
+// option as it stands, any other an option made to begin with "/". A word that
+// could name a file outside the working directory ("/", "\\" or "..") is dropped.
+std::vector<std::string> ArgumentWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t position = 0;
+    while (position <= text.size() && words.size() < 16) {
+        std::size_t blank = text.find(' ', position);
+        if (blank == std::string_view::npos) blank = text.size();
+        std::string word(text.substr(position, blank - position));
+        position = blank + 1;
+        if (word.empty()) continue;
+        if (word.starts_with("--")) {
+            if (word.find_first_of("/\\") == std::string::npos && word.find("..") == std::string::npos)
+                words.push_back(word);
+        } else {
+            for (std::string& option : fuzz_scratch::OptionWords(word)) words.push_back(std::move(option));
+        }
+    }
+    return words;
+}
+
+// The value of the last argument with the prefix, as the command line keeps it.
+std::string LastValue(const std::vector<std::string>& arguments, std::string_view prefix) {
+    std::string value;
+    for (const std::string& argument : arguments)
+        if (argument.starts_with(prefix)) value = argument.substr(prefix.size());
+    return value;
+}
+
+// The text before the NUL of every O= and R= item of the source that holds one: the
+// name a host that cuts at the NUL would create.
+std::vector<std::string> NamesCutAtANul(std::string_view source) {
+    std::string packed;
+    for (char character : source)
+        if (character != ' ' && character != '\t') packed += LowerAscii(character);
+    std::vector<std::string> cut;
+    for (std::size_t at = packed.find('='); at != std::string::npos; at = packed.find('=', at + 1)) {
+        if (at == 0 || (packed[at - 1] != 'o' && packed[at - 1] != 'r')) continue;
+        const std::size_t end = std::min(packed.find_first_of(",;\r\n", at), packed.size());
+        const std::string item = packed.substr(at + 1, end - at - 1);
+        const std::size_t nul = item.find('\0');
+        if (nul != std::string::npos && nul > 0) cut.push_back(item.substr(0, nul));
+    }
+    return cut;
+}
+
+// Names moved into the scratch directory since the last call (outputs are written
+// to a temporary file and moved over their target when complete), lower-cased. The
+// moves out of the temporary names are watched too: the kernel would merge two
+// moves to one name that follow each other.
+std::vector<std::string> NamesMovedIn() {
+    static const int watch = [] {
+        const int descriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (descriptor < 0 || inotify_add_watch(descriptor, fuzz_scratch::ScratchDirectory().c_str(),
+                                                  IN_MOVED_FROM | IN_MOVED_TO) < 0)
+            std::abort();
+        return descriptor;
+    }();
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[16384];
+    for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0) names.push_back(LowerAsciiText(event->name));
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return names;
+}
+
+[[noreturn]] void Broken(const char* promise, const std::string& name) {
+    std::fprintf(stderr, "==fuzz== %s: \"%s\"\n", promise, name.c_str());
+    std::abort();
+}
+
+// What the run moved into place against what it promises.
+void CheckOutputs(const std::vector<std::string>& moved, const std::vector<std::string>& arguments,
+                  std::string_view source) {
+    std::vector<std::string> toolFiles;
+    for (std::string_view prefix : {"--deps=", "--vice-labels="})
+        if (std::string name = LastValue(arguments, prefix); !name.empty()) toolFiles.push_back(LowerAsciiText(name));
+    const std::vector<std::string> cut = NamesCutAtANul(source);
+    for (const std::string& name : moved) {
+        if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            Broken("a file was created under a name with a control byte", name);
+        const bool toolFile = std::find(toolFiles.begin(), toolFiles.end(), name) != toolFiles.end();
+        if (!toolFile && std::find(cut.begin(), cut.end(), name) != cut.end())
+            Broken("a file was created under a name cut at a NUL", name);
+        // Only the program file may land on another output's file (on a report of its name).
+        if (toolFile && std::count(moved.begin(), moved.end(), name) > 1)
+            Broken("two outputs of the run went to one file", name);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -110,14 +212,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RestoreNeighbours();
     fuzz_scratch::WriteBytes("main.asm", source);
     std::vector<std::string> arguments{"main"};
-    for (std::string& word : fuzz_scratch::OptionWords(firstLine)) arguments.push_back(std::move(word));
+    for (std::string& word : ArgumentWords(firstLine)) arguments.push_back(std::move(word));
 
+    NamesMovedIn();
     {
         fuzz_scratch::ProgramRun run;
         StartHostProgram();
         karvel::RunKarvel(arguments);
         FinishHostProgram(0);
     }
+    CheckOutputs(NamesMovedIn(), arguments, source);
     fuzz_scratch::RemoveAllBut(Neighbours);
     return 0;
 }

@@ -116,6 +116,56 @@ TEST(Make, DependencyFilesFollowIncludesAndBinaryFiles) {
     EXPECT_EQ(RunProgram(make, {"-q"}, dir.Path()).ExitCode, 0);
 }
 
+// Each character that make reads specially in a rule but lets a name hold: the
+// program, its source and the file the source includes are named with it, and the
+// include is known to make only through the dependency file. The first make builds,
+// a second has nothing to do, and a change to the include builds again.
+TEST(Make, DependencyFilesEscapeWhatMakeReadsSpecially) {
+    const std::string make = MakePath();
+    if (make.empty()) GTEST_SKIP() << "GNU make is not installed";
+    struct Case {
+        std::string Stem;      // of the source and the program
+        std::string Include;   // as the source names it
+        std::string MakeName;  // of the program, as a makefile writes it
+        bool OnWindows;        // a name Windows can hold
+    };
+    const std::vector<Case> cases = {
+        {"a b", "inc.a", "a\\ b.prg", true},
+        {"a#b", "i#.a#", "a\\#b.prg", true},
+        {"a$b", "i$.a$", "a$$b.prg", true},
+        {"a%b", "i%.a%", "a%b.prg", true},
+        {"a=b", "i=.a=", "a$(if ,,=)b.prg", true},
+        {"a&b", "i&.a&", "a&b.prg", true},  // a final "&" before ":" would group targets
+        {"a[b", "i[.a[", "a[b.prg", true},
+        {"a:b", "inc.a", "a\\:b.prg", false},
+        {"a*b", "i*.a*", "a*b.prg", false},  // axb.asm is there too: no wildcard may match it
+        {"a?b", "i?.a?", "a?b.prg", false},
+    };
+    for (const Case& c : cases) {
+        if (test_support::ProgramsRunOnWindows && !c.OnWindows) continue;
+        ScratchDir dir;
+        WriteFile(dir / (c.Stem + ".asm"), " *=$C000\r\n .INCLUDE " + c.Include + "\r\n RTS\r\n");
+        WriteFile(dir / c.Include, " NOP\r\n");
+        WriteFile(dir / "axb.asm", "");
+        WriteFile(dir / "Makefile",
+                  "KARVEL = " + test_support::ProgramCommandText(test_support::KarvelPath) + "\n" +
+                      ".PHONY: all\nall: " + c.MakeName + "\n"
+                      "%.prg:\n\t$(KARVEL) '$*.asm' '$@' --deps=deps.d\n"
+                      "-include deps.d\n");
+        const ProgramRun first = RunProgram(make, {}, dir.Path());
+        ASSERT_EQ(first.ExitCode, 0) << c.Stem << "\n" << first.Output;
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Makefile", c.Stem + ".asm", c.Stem + ".prg", "axb.asm",
+                                                           "deps.d", c.Include}))
+            << c.Stem;
+        EXPECT_EQ(RunProgram(make, {"-q"}, dir.Path()).ExitCode, 0) << c.Stem << "\n" << ReadFile(dir / "deps.d");
+        Touch(dir, c.Include);
+        EXPECT_EQ(RunProgram(make, {"-q"}, dir.Path()).ExitCode, 1) << c.Stem << "\n" << ReadFile(dir / "deps.d");
+        const ProgramRun again = RunProgram(make, {}, dir.Path());
+        EXPECT_NE(again.Output.find("created from"), std::string::npos) << c.Stem << "\n" << again.Output;
+        EXPECT_EQ(RunProgram(make, {"-q"}, dir.Path()).ExitCode, 0) << c.Stem;
+    }
+}
+
 TEST(Make, TheExamplesBuildWithTheirMakefile) {
     const std::string make = MakePath();
     if (make.empty()) GTEST_SKIP() << "GNU make is not installed";
