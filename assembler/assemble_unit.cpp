@@ -12,6 +12,8 @@
 #include "assembler/source_unit.h"
 #include "common/file_names.h"
 
+namespace karvel {
+
 // Pass 2 of a unit assembles each included file completely, and that file's pass 1
 // would run pass 1 of every file below it again: a chain of n includes would cost
 // about n²/2 pass-1 runs. An included file's pass 1 depends on nothing but the file, the unit
@@ -150,3 +152,5 @@ void IncludePass2(SourceUnit& unit, const Directive&) {
     unit.FileSequence = child.FileSequence;
     unit.Counts += child.Counts;
 }
+
+}  // namespace karvel

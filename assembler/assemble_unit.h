@@ -2,6 +2,8 @@
 // The include recursion: one source unit through both passes and its part of the
 // report, and the .INCLUDE line of each pass, which runs the included file's unit.
 
+namespace karvel {
+
 class SourceUnit;
 struct Directive;
 
@@ -13,3 +15,5 @@ void AssembleUnit(SourceUnit& unit);
 void IncludePass1(SourceUnit& unit, const Directive& directive);
 // .INCLUDE in pass 2: the included file assembled in place; what it wrote is added up.
 void IncludePass2(SourceUnit& unit, const Directive& directive);
+
+}  // namespace karvel

@@ -1,1 +1,6 @@
 #include "assembler/banner.h"
+
+namespace karvel {
+
+
+}  // namespace karvel

@@ -7,6 +7,8 @@
 #include "assembler/source_unit.h"
 #include "common/host_files.h"
 
+namespace karvel {
+
 namespace {
 
 void ErrorStreamLine(const std::string& text) {
@@ -41,3 +43,5 @@ void ReportAssemblyErrorGnu(const SourceUnit& unit) {
 void ReportRunErrorGnu(std::string_view text, std::string_view name) {
     ErrorStreamLine("karvel: error: " + std::string(text) + " " + std::string(name));
 }
+
+}  // namespace karvel

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+namespace karvel {
+
 class SourceUnit;
 
 // The error that stopped the main unit, as the screen shows it.
@@ -12,3 +14,5 @@ void ReportAssemblyErrorGnu(const SourceUnit& unit);
 
 // An error that belongs to no source line: "karvel: error: TEXT NAME".
 void ReportRunErrorGnu(std::string_view text, std::string_view name);
+
+}  // namespace karvel

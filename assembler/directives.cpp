@@ -15,6 +15,8 @@
 #include "common/host_files.h"
 #include "common/program_files.h"
 
+namespace karvel {
+
 namespace {
 
 void Nothing(SourceUnit&, const Directive&) {}
@@ -282,3 +284,5 @@ void DirectivePass1(std::string_view token, SourceUnit& unit) {
 void DirectivePass2(std::string_view token, SourceUnit& unit) {
     if (const Directive* directive = FindDirective(token)) directive->Pass2(unit, *directive);
 }
+
+}  // namespace karvel

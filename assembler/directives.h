@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace karvel {
+
 class SourceUnit;
 struct Directive;
 
@@ -38,3 +40,5 @@ const Directive* FindDirective(std::string_view token);
 // Pass 1 refuses an unknown directive; pass 2 passes over it.
 void DirectivePass1(std::string_view token, SourceUnit& unit);
 void DirectivePass2(std::string_view token, SourceUnit& unit);
+
+}  // namespace karvel

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace karvel {
+
 namespace {
 
 constexpr std::array<std::string_view, LastReportedError + 1> ErrorMessageTable = {
@@ -53,3 +55,5 @@ std::string ErrorText(AssemblyError error, std::uint16_t lineNumber, std::string
     text += ErrorMessage(error);
     return text;
 }
+
+}  // namespace karvel

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace karvel {
+
 // The numbers are the ones the screen and the exit code (number + 4) show.
 enum class AssemblyError : std::uint8_t {
     None = 0,
@@ -41,3 +43,5 @@ std::string_view ErrorMessage(AssemblyError error);
 // "Error in FILE at line N : message", or the bare message when the source itself
 // could not be opened.
 std::string ErrorText(AssemblyError error, std::uint16_t lineNumber, std::string_view fileName);
+
+}  // namespace karvel

@@ -6,6 +6,8 @@
 #include "common/charsets.h"
 #include "common/hex_text.h"
 
+namespace karvel {
+
 namespace {
 
 constexpr std::size_t MaxDecimalDigits = 5;
@@ -219,3 +221,5 @@ Evaluation Evaluate(std::string_view text, std::uint16_t location, bool symbolsA
     if (result.Error == AssemblyError::None) result.Value = value;
     return result;
 }
+
+}  // namespace karvel

@@ -7,6 +7,8 @@
 
 #include "assembler/errors.h"
 
+namespace karvel {
+
 class SymbolContext;
 
 struct Evaluation {
@@ -23,3 +25,5 @@ struct Evaluation {
 /// Names are looked up only when symbolsAllowed; "*" is the location.
 Evaluation Evaluate(std::string_view text, std::uint16_t location, bool symbolsAllowed, std::uint16_t scope,
                     const SymbolContext& context);
+
+}  // namespace karvel

@@ -7,6 +7,8 @@
 #include "assembler/source_unit.h"
 #include "common/instruction_set.h"
 
+namespace karvel {
+
 namespace {
 
 // The place of a word of three letters A to Z in a table of all such words.
@@ -63,3 +65,5 @@ void AssignVariable(std::string_view name, SourceUnit& unit) {
         return unit.Fail(AssemblyError::RedefinedName);
     unit.GlobalVariables->Add(name, *value, 0);
 }
+
+}  // namespace karvel

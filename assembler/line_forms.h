@@ -14,6 +14,8 @@
 
 #include "common/instruction_set.h"
 
+namespace karvel {
+
 class SourceUnit;
 
 // The mnemonic an upper-case token names, None when it names none.
@@ -32,3 +34,5 @@ std::optional<std::string_view> ProgramCounterExpression(std::string_view workLi
 /// variable ::= name ':=' expression
 // Assigns the variable (WorkLine at ":="), refused for a label's or constant's name.
 void AssignVariable(std::string_view name, SourceUnit& unit);
+
+}  // namespace karvel

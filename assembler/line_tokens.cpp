@@ -6,6 +6,8 @@
 
 #include "common/ascii_case.h"
 
+namespace karvel {
+
 namespace {
 
 constexpr std::uint64_t EveryByte(std::uint8_t value) { return 0x0101010101010101ULL * value; }
@@ -127,3 +129,5 @@ std::size_t RemoveBlanksOutsideQuotes(char* text, std::size_t size) {
 }
 
 void RemoveBlanksOutsideQuotes(std::string& text) { text.resize(RemoveBlanksOutsideQuotes(text.data(), text.size())); }
+
+}  // namespace karvel

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace karvel {
+
 inline constexpr std::size_t MaxLineLength = 255;
 
 struct Token {
@@ -42,3 +44,5 @@ std::string_view TakeItem(std::string_view& text);
 // Drops the blanks outside double quotes where the text stands; returns its new length.
 std::size_t RemoveBlanksOutsideQuotes(char* text, std::size_t size);
 void RemoveBlanksOutsideQuotes(std::string& text);
+
+}  // namespace karvel

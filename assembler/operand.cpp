@@ -8,6 +8,8 @@
 #include "assembler/line_forms.h"
 #include "assembler/source_unit.h"
 
+namespace karvel {
+
 using enum AddressingMode;
 
 namespace {
@@ -106,3 +108,5 @@ void EncodeInstruction(Mnemonic mnemonic, SourceUnit& unit) {
     if (length == 3) unit.Image[static_cast<std::uint16_t>(unit.PC + 2)] = static_cast<std::uint8_t>(value >> 8);
     unit.RecordEmitted(static_cast<std::uint16_t>(unit.PC + length), true);
 }
+
+}  // namespace karvel

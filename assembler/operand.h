@@ -5,6 +5,8 @@
 
 #include "common/instruction_set.h"
 
+namespace karvel {
+
 class SourceUnit;
 
 // Classifies the operand in WorkLine (blanks removed) and leaves its expression there.
@@ -13,3 +15,5 @@ AddressingMode ClassifyOperand(Mnemonic mnemonic, SourceUnit& unit);
 
 // Pass 2: classifies, evaluates and writes the instruction at PC.
 void EncodeInstruction(Mnemonic mnemonic, SourceUnit& unit);
+
+}  // namespace karvel

@@ -8,6 +8,8 @@
 
 #include "common/program_front_end.h"
 
+namespace karvel {
+
 struct AssemblyOptions {
     bool WriteSymbolTable = false;
     bool WriteCompilingList = false;
@@ -18,8 +20,6 @@ struct AssemblyOptions {
 
     bool operator==(const AssemblyOptions& other) const = default;
 };
-
-namespace karvel {
 
 // The driver's run settings beside the options.
 struct AssemblerSettings {

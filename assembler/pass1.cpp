@@ -7,6 +7,8 @@
 #include "assembler/source_unit.h"
 #include "common/instruction_set.h"
 
+namespace karvel {
+
 namespace {
 
 /// label ::= name    (followed by a mnemonic or a directive, or nothing)
@@ -87,3 +89,5 @@ void HandleLinePass1(SourceUnit& unit) {
         unit.Fail(AssemblyError::SyntaxError);
     }
 }
+
+}  // namespace karvel

@@ -8,6 +8,8 @@
 #include "assembler/source_unit.h"
 #include "common/file_names.h"
 
+namespace karvel {
+
 void RunPass2(SourceUnit& unit) {
     unit.OpenSource();
     if (unit.Failed()) return;
@@ -63,3 +65,5 @@ void HandleLinePass2(SourceUnit& unit) {
     }
     if (token.Text.starts_with('.')) DirectivePass2(token.Text, unit);
 }
+
+}  // namespace karvel

@@ -12,6 +12,8 @@
 #include "common/hex_text.h"
 #include "common/instruction_text.h"
 
+namespace karvel {
+
 namespace {
 
 constexpr std::size_t CodeColumnWidth = 32;
@@ -244,3 +246,5 @@ void CloseReport(SourceUnit& unit) {
     OutputFile* report = OpenReport(unit);
     if (report != nullptr) report->Commit();
 }
+
+}  // namespace karvel

@@ -7,9 +7,12 @@
 #include <string>
 #include <string_view>
 
+struct MemoryImage;
+
+namespace karvel {
+
 class SourceUnit;
 struct AssemblyOptions;
-struct MemoryImage;
 
 // The one rule for the report's name, applied to the command line's options and again
 // to the main unit's after its pass 1 (.OPT may have named or asked for a report): a
@@ -32,3 +35,5 @@ std::string NestingPrefix(const SourceUnit& unit);
 // The code column padded to 32 (at least one blank), the line number in 5 columns, the line.
 // The line number is the unit's 16-bit one, so it never needs more than 5 digits.
 std::string CompilingListText(const std::string& codeColumn, std::uint16_t lineNumber, std::string_view rawLine);
+
+}  // namespace karvel

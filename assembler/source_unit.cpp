@@ -4,6 +4,8 @@
 
 #include "common/file_names.h"
 
+namespace karvel {
+
 namespace {
 
 bool IsDirectorySeparator(char character) { return character == '/' || character == '\\'; }
@@ -262,3 +264,5 @@ const std::string* SourceUnit::FullName() {
     if (fullName_ == nullptr) fullName_ = run_->FullSourceName(FileName);
     return fullName_;
 }
+
+}  // namespace karvel

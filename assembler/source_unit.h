@@ -21,6 +21,8 @@
 #include "common/host_files.h"
 #include "common/memory_image.h"
 
+namespace karvel {
+
 // Where a line of a source file starts, and its number from 0.
 struct LinePlace {
     std::size_t Position = 0;
@@ -249,3 +251,5 @@ private:
     std::string identity_;
     std::string workBuffer_;
 };
+
+}  // namespace karvel

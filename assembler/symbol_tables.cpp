@@ -5,6 +5,8 @@
 
 #include "common/hex_text.h"
 
+namespace karvel {
+
 namespace {
 
 std::uint64_t Mix(std::uint64_t value) {
@@ -342,3 +344,5 @@ SymbolContext::SymbolContext()
       LocalConstants(std::make_unique<LocalSymbolTable>()) {}
 
 SymbolContext::~SymbolContext() = default;
+
+}  // namespace karvel

@@ -15,6 +15,8 @@
 #include "assembler/errors.h"
 #include "common/line_sink.h"
 
+namespace karvel {
+
 // Names are significant up to 16 characters.
 inline constexpr std::size_t SignificantNameLength = 16;
 
@@ -231,3 +233,5 @@ public:
     }
     bool Failed() const { return ErrorCode != AssemblyError::None; }
 };
+
+}  // namespace karvel

@@ -9,6 +9,8 @@
 #include "common/hex_text.h"
 #include "common/host_files.h"
 
+namespace karvel {
+
 std::vector<std::string> ViceLabelLines(const SymbolContext& names) {
     std::vector<std::pair<std::uint16_t, std::string>> labels;
     std::map<std::uint16_t, std::string_view> ownerAt;  // the first global label at each address
@@ -123,3 +125,5 @@ bool WriteToolFile(const std::string& fileName, const std::vector<std::string>& 
     file.Commit();
     return true;
 }
+
+}  // namespace karvel

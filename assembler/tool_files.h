@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace karvel {
+
 class SymbolContext;
 
 // "al C:xxxx .NAME" per label, lower-case hex, sorted by address and then name. A
@@ -36,3 +38,5 @@ std::vector<std::string> DependencyLines(const std::vector<std::string>& targets
 
 // The lines, each ended with LF; false when the file cannot be created.
 bool WriteToolFile(const std::string& fileName, const std::vector<std::string>& lines);
+
+}  // namespace karvel

@@ -6,6 +6,8 @@
 #include "assembler_test_support.h"
 #include "common/file_names.h"
 
+namespace karvel {
+
 namespace {
 
 using assembler_test::Assembly;
@@ -143,3 +145,5 @@ TEST(PassesTest, AKeptIncludeLoadsWhatItsPassOneLoaded) {
 }
 
 }  // namespace
+
+}  // namespace karvel

@@ -11,6 +11,8 @@
 #include "common/hex_text.h"
 #include "support/test_support.h"
 
+namespace karvel {
+
 namespace assembler_test {
 
 struct Assembly {
@@ -56,3 +58,5 @@ struct Karvel {
 };
 
 }  // namespace assembler_test
+
+}  // namespace karvel

@@ -5,6 +5,8 @@
 
 #include "assembler_test_support.h"
 
+namespace karvel {
+
 namespace {
 
 using assembler_test::Assembly;
@@ -101,3 +103,5 @@ TEST(PassesTest, IncbinLoadsAtTheFilesOwnAddress) {
 }
 
 }  // namespace
+
+}  // namespace karvel

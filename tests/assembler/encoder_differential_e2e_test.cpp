@@ -13,6 +13,8 @@
 #include "common/ascii_case.h"
 #include "support/test_support.h"
 
+namespace karvel {
+
 namespace {
 
 using test_support::ReadFile;
@@ -208,3 +210,5 @@ TEST(EncoderDifferentialTest, RandomInstructionsGiveTheBytesOf64tass) {
 }
 
 }  // namespace
+
+}  // namespace karvel

@@ -6,6 +6,8 @@
 #include "assembler/symbol_tables.h"
 #include "common/charsets.h"
 
+namespace karvel {
+
 namespace {
 
 using enum AssemblyError;
@@ -88,3 +90,5 @@ TEST(ExpressionTest, LocalNamesAreSoughtInTheirScopeOnly) {
 }
 
 }  // namespace
+
+}  // namespace karvel

@@ -5,6 +5,8 @@
 #include "assembler_test_support.h"
 #include "support/test_support.h"
 
+namespace karvel {
+
 namespace {
 
 using test_support::Bytes;
@@ -324,3 +326,5 @@ TEST(KarvelTest, DirectoryAsSourceCannotBeOpened) {
 }
 
 }  // namespace
+
+}  // namespace karvel

@@ -8,6 +8,8 @@
 
 #include "assembler/line_tokens.h"
 
+namespace karvel {
+
 namespace {
 
 std::string WorkLineOf(std::string_view raw) {
@@ -73,3 +75,5 @@ TEST(LineReaderTest, BlanksGoExceptInsideQuotes) {
 }
 
 }  // namespace
+
+}  // namespace karvel

@@ -6,6 +6,8 @@
 #include "assembler/line_forms.h"
 #include "assembler_test_support.h"
 
+namespace karvel {
+
 namespace {
 
 using enum AssemblyError;
@@ -98,3 +100,5 @@ TEST(OperandTest, StarGivesZeroPageOnlyInsideZeroPage) {
 }
 
 }  // namespace
+
+}  // namespace karvel

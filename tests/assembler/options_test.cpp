@@ -4,8 +4,12 @@
 
 #include "support/manual_pages.h"
 
+namespace karvel {
+
 namespace {
 
 TEST(KarvelFrontEnd, EveryLongOptionIsInTheManualPage) { test_support::ExpectLongOptionsInManualPage(karvel::FrontEnd); }
 
 }  // namespace
+
+}  // namespace karvel

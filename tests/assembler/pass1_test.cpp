@@ -5,6 +5,8 @@
 
 #include "assembler_test_support.h"
 
+namespace karvel {
+
 namespace {
 
 using enum AssemblyError;
@@ -159,3 +161,5 @@ TEST(PassesTest, AcceptedLineForms) {
 }
 
 }  // namespace
+
+}  // namespace karvel

@@ -5,6 +5,8 @@
 
 #include "assembler_test_support.h"
 
+namespace karvel {
+
 namespace {
 
 using enum AssemblyError;
@@ -69,3 +71,5 @@ TEST(PassesTest, NothingWrittenLeavesAnEmptyRange) {
 }
 
 }  // namespace
+
+}  // namespace karvel

@@ -5,6 +5,8 @@
 #include "assembler_test_support.h"
 #include "support/test_support.h"
 
+namespace karvel {
+
 namespace {
 
 using test_support::CrLfLines;
@@ -231,3 +233,4 @@ TEST(ReportTest, ReportFollowsEvenWhenTheOutputCannotBeCreated) {
 
 }  // namespace
 
+}  // namespace karvel

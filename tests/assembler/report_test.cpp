@@ -6,6 +6,8 @@
 
 #include "assembler/report.h"
 
+namespace karvel {
+
 namespace {
 
 TEST(CompilingListTest, CodeColumnIsPaddedToThirtyTwoButKeepsOneBlank) {
@@ -16,3 +18,5 @@ TEST(CompilingListTest, CodeColumnIsPaddedToThirtyTwoButKeepsOneBlank) {
 }
 
 }  // namespace
+
+}  // namespace karvel

@@ -5,6 +5,8 @@
 
 #include "assembler_test_support.h"
 
+namespace karvel {
+
 namespace {
 
 TEST(LineReaderTest, LinesEndAtCrLfOrBothAndCtrlZEndsTheFile) {
@@ -99,3 +101,5 @@ TEST(FindSourceLabelTest, SkipToEndReadsEveryLine) {
 }
 
 }  // namespace
+
+}  // namespace karvel

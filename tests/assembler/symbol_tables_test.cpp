@@ -4,6 +4,8 @@
 
 #include "assembler/symbol_tables.h"
 
+namespace karvel {
+
 namespace {
 
 std::vector<std::string> Printed(const SymbolTable& table) {
@@ -164,3 +166,5 @@ TEST(SymbolTablePrintTest, FileListsCountRepeatedFiles) {
 }
 
 }  // namespace
+
+}  // namespace karvel

@@ -10,6 +10,8 @@
 #include "assembler/tool_files.h"
 #include "assembler_test_support.h"
 
+namespace karvel {
+
 namespace {
 
 using assembler_test::Assembly;
@@ -46,3 +48,5 @@ TEST(ViceLabels, LabelsOnlyLocalsUnderTheirOwnerSortedByAddressAndName) {
 }
 
 }  // namespace
+
+}  // namespace karvel

@@ -11,6 +11,8 @@
 #include "common/ascii_case.h"
 #include "support/test_support.h"
 
+namespace karvel {
+
 namespace {
 
 using test_support::Bytes;
@@ -346,3 +348,5 @@ TEST(KarvelLongOptions, HelpVersionAndUnknownOnes) {
 }
 
 }  // namespace
+
+}  // namespace karvel

@@ -3,10 +3,10 @@
 #include "assembler/assembler_test_support.h"
 
 InProcessAssembly AssembleInProcess(const std::string& text) {
-    assembler_test::Assembly assembly;
-    const SourceUnit& unit = assembly.Assemble(text);
+    karvel::assembler_test::Assembly assembly;
+    const karvel::SourceUnit& unit = assembly.Assemble(text);
     InProcessAssembly result;
-    result.ErrorCode = static_cast<int>(ErrorNumber(unit.ErrorCode));
+    result.ErrorCode = static_cast<int>(karvel::ErrorNumber(unit.ErrorCode));
     result.ErrorLine = unit.LineNumber;
     result.ErrorText = std::string(unit.RawLine);
     result.LowestAddress = unit.Written.LowestAddress;
