@@ -35,10 +35,11 @@ namespace {
 
 #ifdef _WIN32
 // A Windows name holds a colon only after its drive letter, and make there reads
-// that colon as part of the name.
-constexpr bool ColonsEscaped = false;
+// that colon as part of the name. Its '\' separators become '/', which make and
+// Windows both read as separators, where make would take a '\' for an escape.
+constexpr bool WindowsNames = true;
 #else
-constexpr bool ColonsEscaped = true;
+constexpr bool WindowsNames = false;
 #endif
 
 // make expands a leading "~" to a home directory (also after a leading "./", which
@@ -74,7 +75,13 @@ std::string EscapedForMake(std::string_view path, MakeWordPlace place) {
         const char character = path[at];
         switch (character) {
             case ':':
-                if (ColonsEscaped) escaped += '\\';
+                if (!WindowsNames) escaped += '\\';
+                break;
+            case '\\':
+                if (WindowsNames) {
+                    escaped += '/';
+                    continue;
+                }
                 break;
             case ' ': case '#': case '*': case '?': case '[': escaped += '\\'; break;
             case '%':  // "%" makes a target a pattern; in a prerequisite the backslash would stay

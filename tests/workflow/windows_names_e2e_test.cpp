@@ -61,6 +61,19 @@ TEST_F(WindowsPrograms, DriveLetterAndBackslashPaths) {
     }
 }
 
+// make reads '\' as an escape: the dependency file writes every separator as '/'.
+TEST_F(WindowsPrograms, DependencyFilesWriteEverySeparatorAsASlash) {
+    std::filesystem::create_directories(dir_ / "src" / "inc");
+    std::filesystem::create_directory(dir_ / "out");
+    WriteFile(dir_ / "src" / "inc" / "screen.asm", " RTS\r\n");
+    WriteFile(dir_ / "src" / "game.asm", " *=$C000\r\n .INCLUDE src\\inc\\screen\r\n");
+    const ProgramRun run = RunProgram(KarvelPath, {"src\\game", "out\\..\\game", "--deps=out\\game.d"}, dir_.Path());
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    std::string rules = ReadFile(dir_ / "out" / "game.d");
+    std::erase(rules, '\r');
+    EXPECT_EQ(rules, "out/../game.prg: src/game.asm src/inc/screen.asm\n\nsrc/game.asm:\n\nsrc/inc/screen.asm:\n");
+}
+
 TEST_F(WindowsPrograms, NulAsAnOutputIsWrittenInPlace) {
     WriteFile(dir_ / "p.asm", Source);
     ProgramRun run = RunProgram(KarvelPath, {"p", "NUL", "/R=nul"}, dir_.Path());
