@@ -1,23 +1,18 @@
 #include "assembler/diagnostics.h"
 
-#include <cstdio>
 #include <string>
 
 #include "assembler/errors.h"
 #include "assembler/source_unit.h"
 #include "common/host_files.h"
+#include "common/program_front_end.h"
 
 namespace karvel {
 
 namespace {
 
-void ErrorStreamLine(const std::string& text) {
-    if (std::fwrite(text.data(), 1, text.size(), stderr) != text.size() || std::fputc('\n', stderr) == EOF)
-        FailInputOutput("standard error");
-}
-
 void Located(const std::string& path, std::uint16_t line, std::string_view kind, std::string_view text) {
-    ErrorStreamLine(path + ":" + std::to_string(line) + ": " + std::string(kind) + ": " + std::string(text));
+    StandardErrorLine(path + ":" + std::to_string(line) + ": " + std::string(kind) + ": " + std::string(text));
 }
 
 void IncludedFromHere(const std::string& path, std::uint16_t line) {
@@ -32,16 +27,16 @@ void ReportAssemblyErrorGnu(const SourceUnit& unit) {
     if (unit.ErrorCode == AssemblyError::ErrorInIncludeFile) {
         const IncludeErrorSite& site = unit.IncludeError;
         Located(site.Path, site.Line, "error", ErrorMessage(site.Code));
-        if (site.Line != 0) ErrorStreamLine(" " + site.Text);
+        if (site.Line != 0) StandardErrorLine(" " + site.Text);
         for (const IncludeStep& step : site.Includers) IncludedFromHere(step.Path, step.Line);
         return IncludedFromHere(unit.OpenedPath, unit.LineNumber);
     }
     Located(unit.OpenedPath, unit.LineNumber, "error", ErrorMessage(unit.ErrorCode));
-    if (unit.LineNumber != 0) ErrorStreamLine(" " + std::string(unit.RawLine));
+    if (unit.LineNumber != 0) StandardErrorLine(" " + std::string(unit.RawLine));
 }
 
 void ReportRunErrorGnu(std::string_view text, std::string_view name) {
-    ErrorStreamLine("karvel: error: " + std::string(text) + " " + std::string(name));
+    StandardErrorLine("karvel: error: " + std::string(text) + " " + std::string(name));
 }
 
 }  // namespace karvel

@@ -37,14 +37,15 @@ void PrintAssemblyError(const SourceUnit& unit) {
     ConsoleLine("");
 }
 
-void ReportCannotCreate(const std::string& name, const AssemblerSettings& commandLine) {
-    ConsoleLine("Error:  Cannot create " + UpperAsciiText(name));
-    if (commandLine.GnuDiagnostics) ReportRunErrorGnu("Cannot create", name);
-}
+constexpr std::string_view CannotCreate = "Cannot create";
+constexpr std::string_view MakeCannotRead = "Make cannot read the name";
 
-void ReportUnreadableForMake(const std::string& path, const AssemblerSettings& commandLine) {
-    ConsoleLine("Error:  Make cannot read the name " + UpperAsciiText(path));
-    if (commandLine.GnuDiagnostics) ReportRunErrorGnu("Make cannot read the name", path);
+// An output that cannot be written: the screen's "Error:  " line (the name upper-cased),
+// the line on standard error with --error-format=gnu, and exit code 3.
+int FailOutput(std::string_view message, const std::string& name, const AssemblerSettings& commandLine) {
+    const int exitCode = Fail(std::string(message) + " " + UpperAsciiText(name), ExitCannotCreate);
+    if (commandLine.GnuDiagnostics) ReportRunErrorGnu(message, name);
+    return exitCode;
 }
 
 // The program file's name as its writer completes it.
@@ -101,10 +102,7 @@ int WriteOutputFile(SourceUnit& unit, const AssemblerSettings& commandLine, std:
         written = SaveP00File(unit.Image, name, range.LowestAddress, range.HighestAddress);
     else
         written = SavePrgFile(unit.Image, name, range.LowestAddress, range.HighestAddress);
-    if (!written) {
-        ReportCannotCreate(name, commandLine);
-        return ExitCannotCreate;
-    }
+    if (!written) return FailOutput(CannotCreate, name, commandLine);
     ConsoleLine(UpperAsciiText(name) + " created from $" + HexWord(range.LowestAddress) + " to $" + HexWord(range.HighestAddress));
     return 0;
 }
@@ -115,10 +113,8 @@ int WriteToolFiles(SourceUnit& unit, const AssemblerSettings& commandLine, const
     std::vector<std::string> targets{PathAsOpened(programFile)};
     if (unit.ReportGenerated) targets.push_back(PathAsOpened(unit.Options.ReportName));
     if (!commandLine.ViceLabelsName.empty()) {
-        if (!WriteToolFile(commandLine.ViceLabelsName, ViceLabelLines(unit))) {
-            ReportCannotCreate(commandLine.ViceLabelsName, commandLine);
-            return ExitCannotCreate;
-        }
+        if (!WriteToolFile(commandLine.ViceLabelsName, ViceLabelLines(unit)))
+            return FailOutput(CannotCreate, commandLine.ViceLabelsName, commandLine);
         targets.push_back(PathAsOpened(commandLine.ViceLabelsName));
     }
     if (commandLine.DepsName.empty()) return 0;
@@ -126,14 +122,9 @@ int WriteToolFiles(SourceUnit& unit, const AssemblerSettings& commandLine, const
     const std::vector<std::string>& inputs = unit.Run().InputsOpened;
     std::optional<std::string> unreadable = UnreadableForMake(targets);
     if (!unreadable) unreadable = UnreadableForMake(inputs);
-    if (unreadable) {
-        ReportUnreadableForMake(*unreadable, commandLine);
-        return ExitCannotCreate;
-    }
-    if (!WriteToolFile(commandLine.DepsName, DependencyLines(targets, inputs))) {
-        ReportCannotCreate(commandLine.DepsName, commandLine);
-        return ExitCannotCreate;
-    }
+    if (unreadable) return FailOutput(MakeCannotRead, *unreadable, commandLine);
+    if (!WriteToolFile(commandLine.DepsName, DependencyLines(targets, inputs)))
+        return FailOutput(CannotCreate, commandLine.DepsName, commandLine);
     return 0;
 }
 
@@ -155,13 +146,7 @@ int RunKarvel(const std::vector<std::string>& arguments) {
     };
     AssembleUnit(*unit);
     ConsoleLine("Assembling " + UpperAsciiText(commandLine.SourceName));
-    if (refusal) {
-        if (refusal->Unreadable)
-            ReportUnreadableForMake(refusal->Name, commandLine);
-        else
-            ReportCannotCreate(refusal->Name, commandLine);
-        return ExitCannotCreate;
-    }
+    if (refusal) return FailOutput(refusal->Unreadable ? MakeCannotRead : CannotCreate, refusal->Name, commandLine);
 
     int exitCode = 0;
     std::string programFile = unit->Options.OutputName;
