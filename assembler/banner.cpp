@@ -1,6 +1,3 @@
 #include "assembler/banner.h"
 
-namespace karvel {
-
-
-}  // namespace karvel
+namespace karvel {}  // namespace karvel

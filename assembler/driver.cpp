@@ -63,7 +63,8 @@ struct OutputRefusal {
 
 // The first name of the list that make cannot read, or none.
 std::optional<std::string> UnreadableForMake(const std::vector<std::string>& paths) {
-    const auto found = std::find_if(paths.begin(), paths.end(), [](const std::string& path) { return !MakeCanRead(path); });
+    const auto found =
+        std::find_if(paths.begin(), paths.end(), [](const std::string& path) { return !MakeCanRead(path); });
     if (found == paths.end()) return std::nullopt;
     return *found;
 }
@@ -88,7 +89,8 @@ std::optional<OutputRefusal> CheckOutputNames(const SourceUnit& main, const Asse
     }
     if (commandLine.DepsName.empty()) return std::nullopt;
     std::vector<std::string> named = main.Run().InputsOpened;
-    for (std::size_t at = 0; at + 1 < outputs.size(); ++at) named.push_back(PathAsOpened(outputs[at]));  // all but itself
+    for (std::size_t at = 0; at + 1 < outputs.size(); ++at)
+        named.push_back(PathAsOpened(outputs[at]));  // all but itself
     if (auto unreadable = UnreadableForMake(named)) return OutputRefusal{true, *unreadable};
     return std::nullopt;
 }
@@ -103,7 +105,8 @@ int WriteOutputFile(SourceUnit& unit, const AssemblerSettings& commandLine, std:
     else
         written = SavePrgFile(unit.Image, name, range.LowestAddress, range.HighestAddress);
     if (!written) return FailOutput(CannotCreate, name, commandLine);
-    ConsoleLine(UpperAsciiText(name) + " created from $" + HexWord(range.LowestAddress) + " to $" + HexWord(range.HighestAddress));
+    ConsoleLine(UpperAsciiText(name) + " created from $" + HexWord(range.LowestAddress) + " to $" +
+                HexWord(range.HighestAddress));
     return 0;
 }
 

@@ -18,9 +18,7 @@ struct Token {
 
 // Blanks are space and tab; names are A-Z and "_", then also digits.
 constexpr bool IsBlank(char character) { return character == ' ' || character == '\t'; }
-constexpr bool IsIdentifierStart(char character) {
-    return (character >= 'A' && character <= 'Z') || character == '_';
-}
+constexpr bool IsIdentifierStart(char character) { return (character >= 'A' && character <= 'Z') || character == '_'; }
 constexpr bool IsIdentifierChar(char character) {
     return IsIdentifierStart(character) || (character >= '0' && character <= '9');
 }

@@ -29,9 +29,7 @@ Classified ShortenToZeroPage(Mnemonic mnemonic, AddressingMode absolute, SourceU
     const Evaluation trial = Evaluate(unit.WorkLine, unit.PC, false, unit.Scope, unit);
     if (trial.Error != AssemblyError::None) return {absolute, std::nullopt};
     if (trial.Value >= 256) return {absolute, trial.Value};
-    const AddressingMode candidate = absolute == Absolute    ? ZeroPage
-                                     : absolute == AbsoluteX ? ZeroPageX
-                                                             : ZeroPageY;
+    const AddressingMode candidate = absolute == Absolute ? ZeroPage : absolute == AbsoluteX ? ZeroPageX : ZeroPageY;
     return {HasMode(mnemonic, candidate) ? candidate : absolute, trial.Value};
 }
 

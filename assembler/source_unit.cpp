@@ -131,10 +131,10 @@ bool SourceUnit::LocateSource() {
     if (text_ != nullptr) return true;
     const std::string key = (Parent != nullptr ? Parent->OpenedPath : std::string()) + '\n' + OpenName;
     const auto known = run_->Located.find(key);
-    const std::vector<std::string> candidates =
-        known != run_->Located.end() ? std::vector<std::string>{known->second.Candidate}
-        : Parent != nullptr          ? Parent->IncludeCandidates(OpenName)
-                                     : std::vector<std::string>{OpenName};
+    const std::vector<std::string> candidates = known != run_->Located.end()
+                                                    ? std::vector<std::string>{known->second.Candidate}
+                                                : Parent != nullptr ? Parent->IncludeCandidates(OpenName)
+                                                                    : std::vector<std::string>{OpenName};
     for (const std::string& candidate : candidates) {
         text_ = run_->Sources.Open(candidate);
         if (text_ == nullptr) continue;
@@ -235,7 +235,8 @@ void SourceUnit::PropagateIncludeError(const SourceUnit& child) {
         IncludeError = child.IncludeError;
         IncludeError.Includers.push_back({child.OpenedPath, child.LineNumber});
     } else {
-        IncludeError = {child.ErrorCode, child.LineNumber, std::string(child.RawLine), child.FileName, child.OpenedPath, {}};
+        IncludeError = {child.ErrorCode, child.LineNumber, std::string(child.RawLine),
+                        child.FileName,  child.OpenedPath, {}};
     }
 }
 

@@ -156,8 +156,7 @@ struct KeptInclude {
 
 class SourceUnit : public SymbolContext {
 public:
-    SourceUnit(std::string_view fileName, MemoryImage& image, SourceUnit* parent,
-               const AssemblyOptions& options);
+    SourceUnit(std::string_view fileName, MemoryImage& image, SourceUnit* parent, const AssemblyOptions& options);
     ~SourceUnit() override;
 
     // The file, the unit that included it (none for the main file) and the shared image.
@@ -168,7 +167,7 @@ public:
     // The file as opened: relative as given, or as the include search found it, with
     // every component in its case on disk. Empty until the file is found.
     std::string OpenedPath;
-    AssemblyOptions Options;     // .OPT may change them; StartAddress is the parent's PC
+    AssemblyOptions Options;  // .OPT may change them; StartAddress is the parent's PC
 
     // The tables beside the five name tables of the base.
     std::unique_ptr<SourceLabelTable> SourceLabels;

@@ -42,9 +42,7 @@ std::size_t AppendHexValue(std::string& text, std::uint16_t value) {
     return 4;
 }
 
-void PrintNone(const LineSink& sink, std::size_t indent) {
-    sink.Line(std::string(indent, ' ') + "<none>");
-}
+void PrintNone(const LineSink& sink, std::size_t indent) { sink.Line(std::string(indent, ' ') + "<none>"); }
 
 }  // namespace
 
@@ -111,7 +109,8 @@ void NodeIndex::Rehash(std::size_t size) {
 }
 
 std::int32_t SymbolTable::FirstOfName(const SymbolName& name, std::uint64_t nameHash) const {
-    return byName_.Find(nameHash, [&](std::int32_t node) { return nodes_[static_cast<std::size_t>(node)].Name == name; });
+    return byName_.Find(nameHash,
+                        [&](std::int32_t node) { return nodes_[static_cast<std::size_t>(node)].Name == name; });
 }
 
 std::int32_t SymbolTable::Append(const SymbolName& name, std::uint16_t value, std::uint16_t scope,

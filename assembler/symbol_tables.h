@@ -149,10 +149,8 @@ protected:
     }
     std::int32_t FirstOfName(const SymbolName& name, std::uint64_t nameHash) const;
     std::int32_t FindIndex(std::string_view name, std::uint16_t scope) const;
-    std::int32_t Append(const SymbolName& name, std::uint16_t value, std::uint16_t scope,
-                        std::uint64_t nameHash);
-    std::int32_t InsertAfter(std::int32_t previous, const SymbolName& name, std::uint16_t value,
-                             std::uint16_t scope);
+    std::int32_t Append(const SymbolName& name, std::uint16_t value, std::uint16_t scope, std::uint64_t nameHash);
+    std::int32_t InsertAfter(std::int32_t previous, const SymbolName& name, std::uint16_t value, std::uint16_t scope);
 
     // The add rules and print styles the kinds choose from.
     bool AddUniqueName(std::string_view name, std::uint16_t value, std::uint16_t scope);
@@ -170,8 +168,8 @@ private:
     const bool scopedNames_ = false;  // several nodes of one name, one per scope
     std::int32_t first_ = -1;
     std::int32_t last_ = -1;
-    NodeIndex byName_;           // the first node of each name in list order
-    NodeIndex byNameAndScope_;   // the node of each name and scope (scoped kinds only)
+    NodeIndex byName_;          // the first node of each name in list order
+    NodeIndex byNameAndScope_;  // the node of each name and scope (scoped kinds only)
     mutable std::size_t nextInAddedOrder_ = 0;
 };
 

@@ -14,7 +14,8 @@ namespace karvel {
 std::vector<std::string> ViceLabelLines(const SymbolContext& names) {
     std::vector<std::pair<std::uint16_t, std::string>> labels;
     std::map<std::uint16_t, std::string_view> ownerAt;  // the first global label at each address
-    for (const SymbolNode* node = names.GlobalLabels->First(); node != nullptr; node = names.GlobalLabels->Next(*node)) {
+    for (const SymbolNode* node = names.GlobalLabels->First(); node != nullptr;
+         node = names.GlobalLabels->Next(*node)) {
         labels.emplace_back(node->Value, "." + std::string(node->Name.View()));
         ownerAt.emplace(node->Value, node->Name.View());
     }
@@ -57,7 +58,11 @@ bool MakeCanRead(std::string_view path) {
     if (path.empty() || path.back() == ' ' || ReadAsSomethingElse(path)) return false;
     for (char character : path) {
         switch (character) {
-            case '\t': case '\n': case '\v': case '\f': case '\r':  // blanks to make, never escaped
+            case '\t':
+            case '\n':
+            case '\v':
+            case '\f':
+            case '\r':  // blanks to make, never escaped
             case ';':   // begins a recipe
             case '|':   // begins the order-only prerequisites
                 return false;
@@ -83,16 +88,18 @@ std::string EscapedForMake(std::string_view path, MakeWordPlace place) {
                     continue;
                 }
                 break;
-            case ' ': case '#': case '*': case '?': case '[': escaped += '\\'; break;
+            case ' ':
+            case '#':
+            case '*':
+            case '?':
+            case '[': escaped += '\\'; break;
             case '%':  // "%" makes a target a pattern; in a prerequisite the backslash would stay
                 if (place == MakeWordPlace::Target) escaped += '\\';
                 break;
             case '$': escaped += '$'; break;
             // A "=" makes the line an assignment, "&:" groups targets; neither has an
             // escape, but the text of a function call is read as part of the name.
-            case '=':
-                escaped += "$(if ,,=)";
-                continue;
+            case '=': escaped += "$(if ,,=)"; continue;
             case '&':
                 if (at + 1 == path.size()) {
                     escaped += "$(if ,,&)";

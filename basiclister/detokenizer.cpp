@@ -19,9 +19,7 @@ using Address = std::uint32_t;
 class LineWriter {
 public:
     LineWriter(const BasicListerSettings& settings, const BasicListingSinks& sinks)
-        : settings_(settings),
-          sinks_(sinks),
-          keywordBlank_(settings.NoBlanksAroundKeywords ? "" : " ") {}
+        : settings_(settings), sinks_(sinks), keywordBlank_(settings.NoBlanksAroundKeywords ? "" : " ") {}
 
     void WriteLine(const MemoryImage& image, unsigned lineNumber, Address text, Address endByte) {
         line_.clear();
@@ -72,8 +70,7 @@ private:
 
 }  // namespace
 
-void ListBasicProgram(const MemoryImage& image, const BasicListerSettings& settings,
-                      const BasicListingSinks& sinks) {
+void ListBasicProgram(const MemoryImage& image, const BasicListerSettings& settings, const BasicListingSinks& sinks) {
     const Address loadStart = settings.LoadStart;
     const Address loadEnd = settings.LoadEnd;
     LineWriter writer(settings, sinks);

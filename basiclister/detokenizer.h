@@ -18,7 +18,6 @@ struct BasicListingSinks {
 
 // Walks the lines from LoadStart along their links and reads only LoadStart to
 // LoadEnd, which must hold at least 8 bytes.
-void ListBasicProgram(const MemoryImage& image, const BasicListerSettings& settings,
-                      const BasicListingSinks& sinks);
+void ListBasicProgram(const MemoryImage& image, const BasicListerSettings& settings, const BasicListingSinks& sinks);
 
 }  // namespace listra

@@ -30,8 +30,8 @@ int RunListra(const std::vector<std::string>& arguments) {
     std::unique_ptr<MemoryImage> image = ObtainMemoryImage();
     if (image == nullptr) return Fail("Not enough memory");
 
-    const LoadResult result = LoadProgramFile(*image, settings.InputFileName, settings.LoadStart,
-                                              settings.LoadEnd, settings.EntryNumber);
+    const LoadResult result =
+        LoadProgramFile(*image, settings.InputFileName, settings.LoadStart, settings.LoadEnd, settings.EntryNumber);
     if (result != LoadResult::LoadOk) return Fail(LoadFailureMessage(result, settings.InputFileName));
 
     OutputFile output;

@@ -49,9 +49,12 @@ bool ParseOption(std::string_view option, BasicListerSettings& settings) {
         return ParseEntryNumber(option.substr(3), settings.EntryNumber);
     for (char letter : option.substr(1)) {
         switch (letter) {
-            case 'L': case 'l': settings.NoLineNumbers = true; break;
-            case 'P': case 'p': settings.NoConversionInQuotes = true; break;
-            case 'S': case 's': settings.NoBlanksAroundKeywords = true; break;
+            case 'L':
+            case 'l': settings.NoLineNumbers = true; break;
+            case 'P':
+            case 'p': settings.NoConversionInQuotes = true; break;
+            case 'S':
+            case 's': settings.NoBlanksAroundKeywords = true; break;
             case ':': settings.NewLineAtColons = true; break;
             default: return false;
         }

@@ -14,12 +14,12 @@ struct BasicListerSettings {
     std::string InputFileName;   // completed with ".PRG" in the case given (shown upper-cased)
     std::string OutputFileName;  // completed with ".TXT" in the case given (shown upper-cased)
     std::uint16_t EntryNumber = 1;
-    bool NoLineNumbers = false;          // /L
-    bool NoConversionInQuotes = false;   // /P
-    bool NoBlanksAroundKeywords = false; // /S
-    bool NewLineAtColons = false;        // /:
-    bool Utf8Output = false;             // --utf8: UTF-8 text with LF line ends
-    bool ControlNames = false;           // --control-names: {clr} for $93 in quotes
+    bool NoLineNumbers = false;           // /L
+    bool NoConversionInQuotes = false;    // /P
+    bool NoBlanksAroundKeywords = false;  // /S
+    bool NewLineAtColons = false;         // /:
+    bool Utf8Output = false;              // --utf8: UTF-8 text with LF line ends
+    bool ControlNames = false;            // --control-names: {clr} for $93 in quotes
     bool InputIsT64 = false;
     std::uint16_t LoadStart = 0;  // first and last loaded address, inclusive
     std::uint16_t LoadEnd = 0;

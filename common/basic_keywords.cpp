@@ -6,16 +6,13 @@ using KeywordArray = std::array<std::string_view, LastKeywordToken - FirstKeywor
 
 // $80-$CB in token order.
 constexpr std::array<std::string_view, 0xCC - 0x80> StandardKeywords = {
-    "END",   "FOR",    "NEXT", "DATA", "INPUT#", "INPUT", "DIM",  "READ",
-    "LET",   "GOTO",   "RUN",  "IF",   "RESTORE", "GOSUB", "RETURN", "REM",
-    "STOP",  "ON",     "WAIT", "LOAD", "SAVE",   "VERIFY", "DEF", "POKE",
-    "PRINT#", "PRINT", "CONT", "LIST", "CLR",    "CMD",   "SYS",  "OPEN",
-    "CLOSE", "GET",    "NEW",  "TAB(", "TO",     "FN",    "SPC(", "THEN",
-    "NOT",   "STEP",   "+",    "-",    "*",      "/",     "^",    "AND",
-    "OR",    ">",      "=",    "<",    "SGN",    "INT",   "ABS",  "USR",
-    "FRE",   "POS",    "SQR",  "RND",  "LOG",    "EXP",   "COS",  "SIN",
-    "TAN",   "ATN",    "PEEK", "LEN",  "STR$",   "VAL",   "ASC",  "CHR$",
-    "LEFT$", "RIGHT$", "MID$", "GO",
+    "END",  "FOR",     "NEXT",   "DATA",   "INPUT#", "INPUT", "DIM",   "READ",   "LET",  "GOTO", "RUN",
+    "IF",   "RESTORE", "GOSUB",  "RETURN", "REM",    "STOP",  "ON",    "WAIT",   "LOAD", "SAVE", "VERIFY",
+    "DEF",  "POKE",    "PRINT#", "PRINT",  "CONT",   "LIST",  "CLR",   "CMD",    "SYS",  "OPEN", "CLOSE",
+    "GET",  "NEW",     "TAB(",   "TO",     "FN",     "SPC(",  "THEN",  "NOT",    "STEP", "+",    "-",
+    "*",    "/",       "^",      "AND",    "OR",     ">",     "=",     "<",      "SGN",  "INT",  "ABS",
+    "USR",  "FRE",     "POS",    "SQR",    "RND",    "LOG",   "EXP",   "COS",    "SIN",  "TAN",  "ATN",
+    "PEEK", "LEN",     "STR$",   "VAL",    "ASC",    "CHR$",  "LEFT$", "RIGHT$", "MID$", "GO",
 };
 
 constexpr KeywordArray BuildKeywordTable() {
@@ -31,9 +28,7 @@ constexpr KeywordArray BuildKeywordTable() {
 
 const KeywordArray BasicKeywordTable = BuildKeywordTable();
 
-std::string_view KeywordOfToken(std::uint8_t token) {
-    return BasicKeywordTable[token - FirstKeywordToken];
-}
+std::string_view KeywordOfToken(std::uint8_t token) { return BasicKeywordTable[token - FirstKeywordToken]; }
 
 void KeywordSpacing::AppendKeyword(std::uint8_t token, std::string& text) {
     if (!afterBlank_) text += blank_;

@@ -9,15 +9,11 @@ namespace {
 
 constexpr std::size_t ExtensionPartLength = 4;
 
-bool EndsDirectoryPart(char character) {
-    return character == '\\' || character == '/' || character == ':';
-}
+bool EndsDirectoryPart(char character) { return character == '\\' || character == '/' || character == ':'; }
 
 }  // namespace
 
-std::string LimitFileName(std::string_view name) {
-    return std::string(name.substr(0, MaxFileNameLength));
-}
+std::string LimitFileName(std::string_view name) { return std::string(name.substr(0, MaxFileNameLength)); }
 
 FileNameParts SplitFileName(std::string_view name) {
     FileNameParts parts;
@@ -35,8 +31,10 @@ FileNameParts SplitFileName(std::string_view name) {
 std::string CompleteFileName(std::string_view name, std::string_view extension) {
     const FileNameParts parts = SplitFileName(name);
     if (!parts.Extension.empty()) return LimitFileName(name);
-    const bool hasUpper = std::any_of(parts.Name.begin(), parts.Name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-    const bool hasLower = std::any_of(parts.Name.begin(), parts.Name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    const bool hasUpper =
+        std::any_of(parts.Name.begin(), parts.Name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    const bool hasLower =
+        std::any_of(parts.Name.begin(), parts.Name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     std::string added(extension);
     if (!(hasUpper && !hasLower)) added = LowerAsciiText(std::move(added));
     return LimitFileName(std::string(name) + added);

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <utility>
 
@@ -213,14 +213,15 @@ bool IsHostPathArgument(std::string_view argument) {
     return argument.size() > 1 && argument.front() == '/' && argument.find('/', 1) != std::string_view::npos;
 }
 
-std::vector<std::string> HostArguments(int argc, char** argv) { return std::vector<std::string>(argv + 1, argv + argc); }
+std::vector<std::string> HostArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
 
 std::string AbsoluteHostPath(std::string_view hostPath) {
     std::string path(hostPath);
     if (path.empty() || path.front() != '/') {
         std::vector<char> directory(MaxFileNameLength + 1);
-        if (getcwd(directory.data(), directory.size()) != nullptr)
-            path = std::string(directory.data()) + "/" + path;
+        if (getcwd(directory.data(), directory.size()) != nullptr) path = std::string(directory.data()) + "/" + path;
     }
     std::vector<std::string> components;
     std::size_t position = 0;

@@ -4,16 +4,15 @@
 // return.
 #include "common/host_primitives.h"
 
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #include <shellapi.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-
 
 namespace {
 
@@ -247,8 +246,8 @@ std::optional<host::OpenedOutput> host::CreateOutput(std::string_view printedNam
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, "%lX%02X", GetCurrentProcessId(), attempt);
         temporary = prefix + suffix;
-        handle = CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
+        handle =
+            CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return std::nullopt;
     }
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;

@@ -18,8 +18,7 @@ constexpr std::string_view MnemonicTable =
     "DEY EOR INC INX INY JMP JSR LDA LDX LDY LSR NOP ORA PHA PHP PLA PLP ROL ROR RTI RTS SBC "
     "SEC SED SEI STA STX STY TAX TAY TSX TXA TXS TYA ";
 
-constexpr std::array<std::uint8_t, AddressingModeCount> InstructionLength = {1, 1, 2, 2, 2, 2, 3,
-                                                                             3, 3, 2, 2, 2, 3};
+constexpr std::array<std::uint8_t, AddressingModeCount> InstructionLength = {1, 1, 2, 2, 2, 2, 3, 3, 3, 2, 2, 2, 3};
 
 constexpr std::array<std::uint16_t, 256> OpcodeTable = {
     Entry(Mnemonic::BRK, Implied),          // 00 BRK

@@ -13,9 +13,7 @@ namespace {
 
 // The name a program file holds for the C64: the name part, upper case, at most 8
 // characters, however long the host's name is.
-std::string C64NameOf(const std::string& fileName) {
-    return UpperAsciiText(SplitFileName(fileName).Name.substr(0, 8));
-}
+std::string C64NameOf(const std::string& fileName) { return UpperAsciiText(SplitFileName(fileName).Name.substr(0, 8)); }
 
 constexpr std::uint64_t PrgHeaderSize = 2;
 constexpr std::uint64_t P00HeaderSize = 0x1C;
@@ -48,8 +46,8 @@ void ReadIntoImage(InputFile& file, std::uint64_t offset, MemoryImage& image, st
 
 // Loads "data after a header holding the load address" formats: PRG and P00.
 LoadResult LoadWithLoadAddress(MemoryImage& image, std::string& fileName, const char* extension,
-                               std::uint64_t headerSize, std::uint64_t addressOffset,
-                               LoadResult invalid, std::uint16_t& start, std::uint16_t& end) {
+                               std::uint64_t headerSize, std::uint64_t addressOffset, LoadResult invalid,
+                               std::uint16_t& start, std::uint16_t& end) {
     fileName = CompleteFileName(fileName, extension);
     InputFile file;
     if (!file.Open(fileName)) return CannotOpen;
@@ -116,8 +114,8 @@ ProgramFileKind ProgramFileKindOf(const std::string& completedName) {
     return ProgramFileKind::Prg;
 }
 
-LoadResult LoadProgramFile(MemoryImage& image, std::string& fileName, std::uint16_t& start,
-                           std::uint16_t& end, std::uint16_t entryNumber) {
+LoadResult LoadProgramFile(MemoryImage& image, std::string& fileName, std::uint16_t& start, std::uint16_t& end,
+                           std::uint16_t entryNumber) {
     fileName = CompleteFileName(fileName, ".PRG");
     switch (ProgramFileKindOf(fileName)) {
         case ProgramFileKind::T64: return LoadT64File(image, fileName, start, end, entryNumber);
@@ -127,18 +125,16 @@ LoadResult LoadProgramFile(MemoryImage& image, std::string& fileName, std::uint1
     return LoadPrgFile(image, fileName, start, end);
 }
 
-LoadResult LoadPrgFile(MemoryImage& image, std::string& fileName, std::uint16_t& start,
-                       std::uint16_t& end) {
+LoadResult LoadPrgFile(MemoryImage& image, std::string& fileName, std::uint16_t& start, std::uint16_t& end) {
     return LoadWithLoadAddress(image, fileName, ".PRG", PrgHeaderSize, 0, InvalidPrg, start, end);
 }
 
-LoadResult LoadP00File(MemoryImage& image, std::string& fileName, std::uint16_t& start,
-                       std::uint16_t& end) {
+LoadResult LoadP00File(MemoryImage& image, std::string& fileName, std::uint16_t& start, std::uint16_t& end) {
     return LoadWithLoadAddress(image, fileName, ".P00", P00HeaderSize, 0x1A, InvalidP00, start, end);
 }
 
-LoadResult LoadT64File(MemoryImage& image, std::string& fileName, std::uint16_t& start,
-                       std::uint16_t& end, std::uint16_t entryNumber) {
+LoadResult LoadT64File(MemoryImage& image, std::string& fileName, std::uint16_t& start, std::uint16_t& end,
+                       std::uint16_t entryNumber) {
     fileName = CompleteFileName(fileName, ".T64");
     InputFile file;
     if (!file.Open(fileName)) return CannotOpen;
@@ -152,8 +148,7 @@ LoadResult LoadT64File(MemoryImage& image, std::string& fileName, std::uint16_t&
     std::uint8_t header[T64HeaderSize];
     file.ReadAt(0, header, sizeof header);
     const std::uint64_t maximumEntries = LittleEndianWordAt(header + 0x22);
-    if (maximumEntries == 0 || size <= T64HeaderSize + T64EntrySize * maximumEntries)
-        return finish(InvalidT64);
+    if (maximumEntries == 0 || size <= T64HeaderSize + T64EntrySize * maximumEntries) return finish(InvalidT64);
     if (entryNumber == 0 || entryNumber > maximumEntries) return finish(InvalidT64Entry);
 
     std::uint8_t entry[T64EntrySize];
@@ -171,16 +166,14 @@ LoadResult LoadT64File(MemoryImage& image, std::string& fileName, std::uint16_t&
     return finish(LoadOk);
 }
 
-bool SavePrgFile(const MemoryImage& image, std::string& fileName, std::uint16_t start,
-                 std::uint16_t end) {
+bool SavePrgFile(const MemoryImage& image, std::string& fileName, std::uint16_t start, std::uint16_t end) {
     fileName = CompleteFileName(fileName, ".PRG");
     std::string header;
     AppendWord(header, start);
     return SaveWithHeader(image, fileName, header, start, end);
 }
 
-bool SaveP00File(const MemoryImage& image, std::string& fileName, std::uint16_t start,
-                 std::uint16_t end) {
+bool SaveP00File(const MemoryImage& image, std::string& fileName, std::uint16_t start, std::uint16_t end) {
     fileName = CompleteFileName(fileName, ".P00");
     std::string header("C64File", 7);
     header.push_back('\0');
@@ -191,8 +184,7 @@ bool SaveP00File(const MemoryImage& image, std::string& fileName, std::uint16_t 
     return SaveWithHeader(image, fileName, header, start, end);
 }
 
-bool SaveT64File(const MemoryImage& image, std::string& fileName, std::uint16_t start,
-                 std::uint16_t end) {
+bool SaveT64File(const MemoryImage& image, std::string& fileName, std::uint16_t start, std::uint16_t end) {
     fileName = CompleteFileName(fileName, ".T64");
     const std::string name = C64NameOf(fileName);
     std::string header = "C64S tape file\r\nDemo tape\x1A......";

@@ -32,19 +32,14 @@ bool ParseEntryNumber(std::string_view text, std::uint16_t& entryNumber);
 // in any case.
 ProgramFileKind ProgramFileKindOf(const std::string& completedName);
 
-LoadResult LoadProgramFile(MemoryImage& image, std::string& fileName, std::uint16_t& start,
-                           std::uint16_t& end, std::uint16_t entryNumber);
-LoadResult LoadPrgFile(MemoryImage& image, std::string& fileName, std::uint16_t& start,
-                       std::uint16_t& end);
-LoadResult LoadT64File(MemoryImage& image, std::string& fileName, std::uint16_t& start,
-                       std::uint16_t& end, std::uint16_t entryNumber);
-LoadResult LoadP00File(MemoryImage& image, std::string& fileName, std::uint16_t& start,
-                       std::uint16_t& end);
+LoadResult LoadProgramFile(MemoryImage& image, std::string& fileName, std::uint16_t& start, std::uint16_t& end,
+                           std::uint16_t entryNumber);
+LoadResult LoadPrgFile(MemoryImage& image, std::string& fileName, std::uint16_t& start, std::uint16_t& end);
+LoadResult LoadT64File(MemoryImage& image, std::string& fileName, std::uint16_t& start, std::uint16_t& end,
+                       std::uint16_t entryNumber);
+LoadResult LoadP00File(MemoryImage& image, std::string& fileName, std::uint16_t& start, std::uint16_t& end);
 
 // False when the file cannot be created.
-bool SavePrgFile(const MemoryImage& image, std::string& fileName, std::uint16_t start,
-                 std::uint16_t end);
-bool SaveT64File(const MemoryImage& image, std::string& fileName, std::uint16_t start,
-                 std::uint16_t end);
-bool SaveP00File(const MemoryImage& image, std::string& fileName, std::uint16_t start,
-                 std::uint16_t end);
+bool SavePrgFile(const MemoryImage& image, std::string& fileName, std::uint16_t start, std::uint16_t end);
+bool SaveT64File(const MemoryImage& image, std::string& fileName, std::uint16_t start, std::uint16_t end);
+bool SaveP00File(const MemoryImage& image, std::string& fileName, std::uint16_t start, std::uint16_t end);

@@ -32,8 +32,7 @@ void CodeMap::Fix(std::uint32_t start, std::uint32_t end) {
 
 bool CodeMap::Claim(const MemoryImage& image, std::uint32_t address) {
     const ByteRole role = Role(address);
-    if (role == ByteRole::InstructionRest)
-        overlaps_.push_back({address, InstructionHolding(address)});
+    if (role == ByteRole::InstructionRest) overlaps_.push_back({address, InstructionHolding(address)});
     if (role != ByteRole::Data) return false;
 
     const std::uint8_t opcode = image[static_cast<std::uint16_t>(address)];
@@ -69,8 +68,7 @@ void CodeMap::Trace(const MemoryImage& image, const std::vector<std::uint16_t>& 
         while (Contains(address) && Claim(image, address)) {
             const std::uint8_t opcode = image[static_cast<std::uint16_t>(address)];
             const DecodedOpcode decoded = DecodeOpcode(opcode);
-            if (opcode == RtsOpcode || opcode == RtiOpcode || opcode == BrkOpcode || opcode == JmpIndirectOpcode)
-                break;
+            if (opcode == RtsOpcode || opcode == RtiOpcode || opcode == BrkOpcode || opcode == JmpIndirectOpcode) break;
             if (opcode == JmpAbsoluteOpcode) {
                 address = image.WordAt(address + 1);
                 continue;

@@ -60,15 +60,13 @@ std::string FormatAsciiDumpLine(const MemoryImage& image, std::uint16_t address,
 }
 
 void WriteHexDump(const MemoryImage& image, const DisassemblerSettings& settings, LineSink& file) {
-    WriteDumpLines(settings, 16, file, [&](std::uint16_t address, int count) {
-        return FormatHexDumpLine(image, address, count);
-    });
+    WriteDumpLines(settings, 16, file,
+                   [&](std::uint16_t address, int count) { return FormatHexDumpLine(image, address, count); });
 }
 
 void WriteAsciiDump(const MemoryImage& image, const DisassemblerSettings& settings, LineSink& file) {
-    WriteDumpLines(settings, 64, file, [&](std::uint16_t address, int count) {
-        return FormatAsciiDumpLine(image, address, count);
-    });
+    WriteDumpLines(settings, 64, file,
+                   [&](std::uint16_t address, int count) { return FormatAsciiDumpLine(image, address, count); });
 }
 
 }  // namespace dormik

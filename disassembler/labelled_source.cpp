@@ -128,9 +128,8 @@ private:
                 Mark(holder, EnteredInside);
             } else {
                 if (!(MarksAt(overlap.Address) & OverlapData))
-                    overlapComments_.emplace(overlap.Address,
-                                             "reached as code, but it runs into the instruction at $" +
-                                                 HexWord(overlap.Kept));
+                    overlapComments_.emplace(overlap.Address, "reached as code, but it runs into the instruction at $" +
+                                                                  HexWord(overlap.Kept));
                 Mark(overlap.Address, Break | OverlapData);
             }
         }
@@ -243,7 +242,8 @@ private:
                 line_ = "; " + stub_->Lines[nextStubLine++].Text;
                 EndLine();
             }
-            address += map_.Role(address) == ByteRole::InstructionStart ? WriteInstruction(address) : WriteData(address);
+            address +=
+                map_.Role(address) == ByteRole::InstructionStart ? WriteInstruction(address) : WriteData(address);
         }
     }
 

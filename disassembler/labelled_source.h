@@ -3,8 +3,8 @@
 // the program reaches, everything else as data, and labels for the addresses the
 // instructions name, so that the assembler gives back exactly the range's bytes.
 
-#include "common/memory_image.h"
 #include "common/line_sink.h"
+#include "common/memory_image.h"
 #include "disassembler/settings.h"
 
 namespace dormik {

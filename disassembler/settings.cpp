@@ -74,13 +74,20 @@ bool ParseAddressRange(std::string_view argument, DisassemblerSettings& settings
 
 bool SetLetterFlag(char letter, DisassemblerSettings& settings) {
     switch (letter) {
-        case 'I': case 'i': settings.InfoOnly = true; return true;
-        case 'S': case 's': settings.SkipInvalid = true; return true;
-        case 'B': case 'b': settings.StopAtBrk = true; return true;
-        case 'L': case 'l': settings.StopAtInvalid = true; return true;
-        case 'R': case 'r': settings.AssemblySource = true; return true;
-        case 'X': case 'x': settings.HexDump = true; return true;
-        case 'A': case 'a': settings.AsciiDump = true; return true;
+        case 'I':
+        case 'i': settings.InfoOnly = true; return true;
+        case 'S':
+        case 's': settings.SkipInvalid = true; return true;
+        case 'B':
+        case 'b': settings.StopAtBrk = true; return true;
+        case 'L':
+        case 'l': settings.StopAtInvalid = true; return true;
+        case 'R':
+        case 'r': settings.AssemblySource = true; return true;
+        case 'X':
+        case 'x': settings.HexDump = true; return true;
+        case 'A':
+        case 'a': settings.AsciiDump = true; return true;
         default: return false;
     }
 }

@@ -47,7 +47,9 @@ TEST(PassesTest, VariableFromAnIncludeSteersBothPassesAlike) {
     SourceUnit& unit = a.Assemble(
         " *=$4000\n"
         "V := 0\n"
-        " .INCLUDE " + inner + "\n"
+        " .INCLUDE " +
+        inner +
+        "\n"
         " .IF V .GOTO ON\n"
         " .BYTE $AA\n"
         " .LABEL ON\n"
@@ -121,9 +123,9 @@ TEST(PassesTest, AnIncludeWhoseOptionsChangedRunsItsPassOneAgain) {
     SourceUnit& unit = a.Assemble(" .INCLUDE " + outer + "\n .OPT L\n");
     EXPECT_EQ(unit.ErrorCode, AssemblyError::ErrorInIncludeFile);
     const std::string report = test_support::ReadFile(a.Dir / "MAIN.REP");
-    EXPECT_NE(report.find("\r\n***** Error in " + DefaultExtension(outer, ".ASM") +
-                          " at line 2 : Byte operand expected\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        report.find("\r\n***** Error in " + DefaultExtension(outer, ".ASM") + " at line 2 : Byte operand expected\r\n"),
+        std::string::npos)
         << report;
     EXPECT_EQ(unit.Run().Pass1Runs, 6u);
 }

@@ -35,7 +35,18 @@ std::string FindOnPath(const std::string& program) {
     return "";
 }
 
-enum class Form { Implied, Accumulator, Immediate, Address, AddressX, AddressY, Indirect, IndirectX, IndirectY, Branch };
+enum class Form {
+    Implied,
+    Accumulator,
+    Immediate,
+    Address,
+    AddressX,
+    AddressY,
+    Indirect,
+    IndirectX,
+    IndirectY,
+    Branch
+};
 
 struct FormGroup {
     Form Kind;
@@ -52,8 +63,9 @@ const std::vector<FormGroup>& FormGroups() {
         {Form::Immediate, {"ADC", "AND", "CMP", "CPX", "CPY", "EOR", "LDA", "LDX", "LDY", "ORA", "SBC"}},
         {Form::Address, {"ADC", "AND", "ASL", "BIT", "CMP", "CPX", "CPY", "DEC", "EOR", "INC", "JMP", "JSR",
                          "LDA", "LDX", "LDY", "LSR", "ORA", "ROL", "ROR", "SBC", "STA", "STX", "STY"}},
-        {Form::AddressX, {"ADC", "AND", "ASL", "CMP", "DEC", "EOR", "INC", "LDA", "LDY", "LSR", "ORA", "ROL", "ROR",
-                          "SBC", "STA", "STY"}},
+        {Form::AddressX,
+         {"ADC", "AND", "ASL", "CMP", "DEC", "EOR", "INC", "LDA", "LDY", "LSR", "ORA", "ROL", "ROR", "SBC", "STA",
+          "STY"}},
         {Form::AddressY, {"ADC", "AND", "CMP", "EOR", "LDA", "LDX", "ORA", "SBC", "STA", "STX"}},
         {Form::Indirect, {"JMP"}},
         {Form::IndirectX, {"ADC", "AND", "CMP", "EOR", "LDA", "ORA", "SBC", "STA"}},
@@ -90,13 +102,34 @@ public:
                     t = "a";
                 }
                 break;
-            case Form::Immediate: k = "#" + Number(value); t = "#" + Hex(value); break;
-            case Form::Address: k = Number(value); t = Hex(value); break;
-            case Form::AddressX: k = Number(value) + "," + MixCase("X"); t = Hex(value) + ",x"; break;
-            case Form::AddressY: k = Number(value) + "," + MixCase("Y"); t = Hex(value) + ",y"; break;
-            case Form::Indirect: k = "(" + Number(value) + ")"; t = "(" + Hex(value) + ")"; break;
-            case Form::IndirectX: k = "(" + Number(value) + "," + MixCase("X") + ")"; t = "(" + Hex(value) + ",x)"; break;
-            case Form::IndirectY: k = "(" + Number(value) + ")," + MixCase("Y"); t = "(" + Hex(value) + "),y"; break;
+            case Form::Immediate:
+                k = "#" + Number(value);
+                t = "#" + Hex(value);
+                break;
+            case Form::Address:
+                k = Number(value);
+                t = Hex(value);
+                break;
+            case Form::AddressX:
+                k = Number(value) + "," + MixCase("X");
+                t = Hex(value) + ",x";
+                break;
+            case Form::AddressY:
+                k = Number(value) + "," + MixCase("Y");
+                t = Hex(value) + ",y";
+                break;
+            case Form::Indirect:
+                k = "(" + Number(value) + ")";
+                t = "(" + Hex(value) + ")";
+                break;
+            case Form::IndirectX:
+                k = "(" + Number(value) + "," + MixCase("X") + ")";
+                t = "(" + Hex(value) + ",x)";
+                break;
+            case Form::IndirectY:
+                k = "(" + Number(value) + ")," + MixCase("Y");
+                t = "(" + Hex(value) + "),y";
+                break;
             case Form::Branch: {
                 const unsigned target = (address + 2 + Pick(256) - 128) & 0xFFFF;
                 k = Number(target);

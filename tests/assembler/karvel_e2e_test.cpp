@@ -26,17 +26,16 @@ TEST(KarvelTest, NoArgumentsPrintsTheUsageText) {
     Karvel k;
     const auto run = k.Run({});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Output,
-              LfLines({Banner, "", "Usage:  KARVEL sourcefilename[.ASM] [outputfilename[.PRG]] [options]", "",
-                       "Options:", " /S                        write symbol table to reportfile",
-                       " /L                        write compiling list to reportfile",
-                       " /T                        write summary to reportfile",
-                       " /R=reportfilename[.REP]   define other name for reportfile",
-                       " /6                        enforce T64 file format for outputfile",
-                       " /0                        enforce P00 file format for outputfile", "",
-                       "Use the /6 option or .T64 as extension of output filename to save in T64 tape",
-                       "file format. Or use the /0 option or .P00 as extension to save in P00 format.",
-                       "Otherwise PRG file format will be used."}));
+    EXPECT_EQ(run.Output, LfLines({Banner, "", "Usage:  KARVEL sourcefilename[.ASM] [outputfilename[.PRG]] [options]",
+                                   "", "Options:", " /S                        write symbol table to reportfile",
+                                   " /L                        write compiling list to reportfile",
+                                   " /T                        write summary to reportfile",
+                                   " /R=reportfilename[.REP]   define other name for reportfile",
+                                   " /6                        enforce T64 file format for outputfile",
+                                   " /0                        enforce P00 file format for outputfile", "",
+                                   "Use the /6 option or .T64 as extension of output filename to save in T64 tape",
+                                   "file format. Or use the /0 option or .P00 as extension to save in P00 format.",
+                                   "Otherwise PRG file format will be used."}));
 }
 
 TEST(KarvelTest, UsageErrors) {
@@ -164,8 +163,9 @@ TEST(KarvelTest, ErrorLinesOnTheScreen) {
     k.Source("PROG.ASM", " *=$C000\r\n\r\n   lda #300 ; Too Big\r\n");
     const auto run = k.Run({"prog"});
     EXPECT_EQ(run.ExitCode, 16);
-    EXPECT_EQ(run.Output, LfLines({Banner, "", "Assembling PROG.ASM", "",
-                                   "Error in PROG.ASM at line 3 : Byte operand expected", "     lda #300 ; Too Big", ""}));
+    EXPECT_EQ(run.Output,
+              LfLines({Banner, "", "Assembling PROG.ASM", "", "Error in PROG.ASM at line 3 : Byte operand expected",
+                       "     lda #300 ; Too Big", ""}));
     EXPECT_FALSE(FileExists(k.Dir / "PROG.PRG"));
 }
 
@@ -293,7 +293,8 @@ TEST(KarvelTest, BadInputGetsItsErrorAndNothingElse) {
 }
 
 TEST(KarvelTest, UnreadableSourceAndIncludeCannotBeOpened) {
-    if (test_support::ProgramsRunOnWindows) GTEST_SKIP() << "POSIX users and permissions: Wine runs the Windows programs as the one user of its prefix";
+    if (test_support::ProgramsRunOnWindows)
+        GTEST_SKIP() << "POSIX users and permissions: Wine runs the Windows programs as the one user of its prefix";
     if (!test_support::NonRootUserAvailable()) GTEST_SKIP() << "no user without root's rights";
     Karvel k;
     test_support::OpenToAllUsers(k.Dir.Path(), true);
@@ -306,7 +307,9 @@ TEST(KarvelTest, UnreadableSourceAndIncludeCannotBeOpened) {
 }
 
 TEST(KarvelTest, WriteFailuresEndTheRun) {
-    if (test_support::ProgramsRunOnWindows) GTEST_SKIP() << "a POSIX file-size limit makes the write fail; Windows has none (its unit tests end a failed read with exit code 74)";
+    if (test_support::ProgramsRunOnWindows)
+        GTEST_SKIP() << "a POSIX file-size limit makes the write fail; Windows has none (its unit tests end a failed "
+                        "read with exit code 74)";
     Karvel k;
     std::string source = " *=$1000\r\n";
     for (int i = 0; i < 2000; ++i) source += " .BYTE 1,2,3,4,5,6,7,8\r\n";

@@ -22,7 +22,7 @@ TEST(LineReaderTest, WorkLineUpperCasesCutsCommentsAndKeepsQuotedText) {
     EXPECT_EQ(WorkLineOf("lda #1 ; load"), "LDA #1 ");
     EXPECT_EQ(WorkLineOf("\t  .asc \"a;b\"  ; text"), ".ASC \"a;b\"  ");
     EXPECT_EQ(WorkLineOf(".asc \"a;b"), ".ASC \"a;b");  // unmatched quote: no comment
-    EXPECT_EQ(WorkLineOf("lda 'a' ;x"), "LDA 'A' ");  // single quotes protect nothing
+    EXPECT_EQ(WorkLineOf("lda 'a' ;x"), "LDA 'A' ");    // single quotes protect nothing
     EXPECT_EQ(WorkLineOf("; only a comment"), "");
     EXPECT_EQ(WorkLineOf(std::string_view("nop\0x", 5)), std::string("NOP\0X", 5));
 }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "assembler/operand.h"
 #include "assembler/line_forms.h"
+#include "assembler/operand.h"
 #include "assembler_test_support.h"
 
 namespace karvel {
@@ -49,16 +49,36 @@ TEST(OperandTest, BytesOfTheEdgeCaseTable) {
         std::string Line, Bytes;
     };
     const Case cases[] = {
-        {"ASL", "0A"},              {"ASL A", "0A"},            {"ROR A", "6A"},
-        {"LDA A", "AD 45 23"},      {"INC A", "EE 45 23"},      {"LDA $10", "A5 10"},
-        {"LDA $0010", "A5 10"},     {"LDA 255", "A5 FF"},       {"LDA 256", "AD 00 01"},
-        {"LDA ZP", "AD 10 00"},     {"LDA <ZP", "AD 10 00"},    {"JMP $10", "4C 10 00"},
-        {"JMP ($1234)", "6C 34 12"}, {"LDA ($12)", "A5 12"},    {"LDA ($12),Y", "B1 12"},
-        {"LDA ($12,X)", "A1 12"},   {"STX $10,Y", "96 10"},     {"LDX $10,Y", "B6 10"},
-        {"LDA $10,Y", "B9 10 00"},  {"LDA $10,X", "B5 10"},     {"LDA #<$1234", "A9 34"},
-        {"LDA #<-1", "A9 FF"},      {"BNE *", "D0 FE"},         {"LDA ( $12 ) , Y", "B1 12"},
-        {"LDA (ZP),Y", "B1 10"},    {"RTS", "60"},              {"LDA #'A'", "A9 41"},
-        {"BEQ TARGET", "F0 0E"},    {"LDA (2*8)+1", "A5 11"},   {"STA $D020", "8D 20 D0"},
+        {"ASL", "0A"},
+        {"ASL A", "0A"},
+        {"ROR A", "6A"},
+        {"LDA A", "AD 45 23"},
+        {"INC A", "EE 45 23"},
+        {"LDA $10", "A5 10"},
+        {"LDA $0010", "A5 10"},
+        {"LDA 255", "A5 FF"},
+        {"LDA 256", "AD 00 01"},
+        {"LDA ZP", "AD 10 00"},
+        {"LDA <ZP", "AD 10 00"},
+        {"JMP $10", "4C 10 00"},
+        {"JMP ($1234)", "6C 34 12"},
+        {"LDA ($12)", "A5 12"},
+        {"LDA ($12),Y", "B1 12"},
+        {"LDA ($12,X)", "A1 12"},
+        {"STX $10,Y", "96 10"},
+        {"LDX $10,Y", "B6 10"},
+        {"LDA $10,Y", "B9 10 00"},
+        {"LDA $10,X", "B5 10"},
+        {"LDA #<$1234", "A9 34"},
+        {"LDA #<-1", "A9 FF"},
+        {"BNE *", "D0 FE"},
+        {"LDA ( $12 ) , Y", "B1 12"},
+        {"LDA (ZP),Y", "B1 10"},
+        {"RTS", "60"},
+        {"LDA #'A'", "A9 41"},
+        {"BEQ TARGET", "F0 0E"},
+        {"LDA (2*8)+1", "A5 11"},
+        {"STA $D020", "8D 20 D0"},
     };
     for (const Case& c : cases) {
         const Encoded encoded = EncodeLine(c.Line);
@@ -75,9 +95,12 @@ TEST(OperandTest, ErrorsFoundOnlyInPassTwo) {
         unsigned Pass1Length;
     };
     const Case cases[] = {
-        {"LDA ($1234),Y", ByteOperandExpected, 2}, {"LDX $10,X", InvalidAddressingMode, 3}, {"NOP 5", InvalidAddressingMode, 3},   {"LDA", InvalidAddressingMode, 1},
-        {"LDA #256", ByteOperandExpected, 2},      {"LDA #-1", ByteOperandExpected, 2},   {"LDA NOPE", UndefinedSymbol, 3}, {"LDA #(1", ClosingParenthesisExpected, 2},
-        {"BNE $C000+2+128", BranchOutOfRange, 2}, {"BNE $C000+2-129", BranchOutOfRange, 2}, {"JMP ($10),Y", InvalidAddressingMode, 2},
+        {"LDA ($1234),Y", ByteOperandExpected, 2}, {"LDX $10,X", InvalidAddressingMode, 3},
+        {"NOP 5", InvalidAddressingMode, 3},       {"LDA", InvalidAddressingMode, 1},
+        {"LDA #256", ByteOperandExpected, 2},      {"LDA #-1", ByteOperandExpected, 2},
+        {"LDA NOPE", UndefinedSymbol, 3},          {"LDA #(1", ClosingParenthesisExpected, 2},
+        {"BNE $C000+2+128", BranchOutOfRange, 2},  {"BNE $C000+2-129", BranchOutOfRange, 2},
+        {"JMP ($10),Y", InvalidAddressingMode, 2},
     };
     for (const Case& c : cases) {
         const Encoded encoded = EncodeLine(c.Line);

@@ -8,7 +8,9 @@ namespace karvel {
 
 namespace {
 
-TEST(KarvelFrontEnd, EveryLongOptionIsInTheManualPage) { test_support::ExpectLongOptionsInManualPage(karvel::FrontEnd); }
+TEST(KarvelFrontEnd, EveryLongOptionIsInTheManualPage) {
+    test_support::ExpectLongOptionsInManualPage(karvel::FrontEnd);
+}
 
 }  // namespace
 

@@ -132,7 +132,8 @@ TEST(PassesTest, NamesLongerThanSixteenCharacters) {
     }
     // Two labels that agree in their first 16 characters are one name.
     Assembly twice;
-    EXPECT_EQ(twice.Assemble("ABCDEFGHIJKLMNOP_1 NOP\nABCDEFGHIJKLMNOP_2 NOP\n").ErrorCode, AssemblyError::RedefinedName);
+    EXPECT_EQ(twice.Assemble("ABCDEFGHIJKLMNOP_1 NOP\nABCDEFGHIJKLMNOP_2 NOP\n").ErrorCode,
+              AssemblyError::RedefinedName);
 }
 
 TEST(PassesTest, LineNumbersWrapAt65536) {

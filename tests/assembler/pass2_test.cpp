@@ -33,12 +33,9 @@ TEST(PassesTest, ErrorsOfPassTwo) {
         unsigned Line;
     };
     const Case cases[] = {
-        {" NOP\n .BYTE 1,256\n", ByteOperandExpected, 2},
-        {" .BYTE *\n", ByteOperandExpected, 1},
-        {" LDA UNKNOWN\n", UndefinedSymbol, 1},
-        {" .WORD 1/0\n", DivisionByZero, 1},
-        {" LDX $10,X\n", InvalidAddressingMode, 1},
-        {" BNE *+130\n", BranchOutOfRange, 1},
+        {" NOP\n .BYTE 1,256\n", ByteOperandExpected, 2}, {" .BYTE *\n", ByteOperandExpected, 1},
+        {" LDA UNKNOWN\n", UndefinedSymbol, 1},           {" .WORD 1/0\n", DivisionByZero, 1},
+        {" LDX $10,X\n", InvalidAddressingMode, 1},       {" BNE *+130\n", BranchOutOfRange, 1},
     };
     for (const Case& c : cases) {
         Assembly a;

@@ -24,7 +24,8 @@ TEST(ReportTest, ReportNameAloneGivesHeadAndSummary) {
     k.Source("PROG.ASM", " *=$C000\r\n LDA #1\r\n RTS\r\n");
     const auto run = k.Run({"prog", "/R=list"});
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_NE(run.Output.find("PROG.PRG created from $C000 to $C002\nReport generated in LIST.REP\n"), std::string::npos)
+    EXPECT_NE(run.Output.find("PROG.PRG created from $C000 to $C002\nReport generated in LIST.REP\n"),
+              std::string::npos)
         << run.Output;
     EXPECT_EQ(k.Report("list.rep"), CrLfLines({Banner, "", "Assembling PROG.ASM", "", "SUMMARY:", "--------", "",
                                                "Total source compiled: 3 lines in 1 file(s)", "Symbol table: <EMPTY>",
@@ -60,12 +61,30 @@ TEST(ReportTest, NamesOfTheReport) {
     EXPECT_EQ(k.Run({"prog", "/R=out.txt"}).ExitCode, 0);
     EXPECT_TRUE(FileExists(k.Dir / "out.txt"));
     EXPECT_EQ(k.Run({"prog", "/S", "/R=list"}).ExitCode, 0);
-    EXPECT_EQ(k.Report("list.rep"),
-              CrLfLines({Banner, "", "Assembling PROG.ASM", "", "SYMBOL TABLE:", "-------------", "",
-                         "GLOBAL CONSTANTS:", "          X        = $01", "", "GLOBAL VARIABLES:", "          <none>", "",
-                         "GLOBAL LABELS:", "          <none>", "", "LOCAL CONSTANTS:", "          <none>", "",
-                         "LOCAL LABELS:", "          <none>", "", "SOURCE LABELS (for .IF and .GOTO):",
-                         "          <none>"}));
+    EXPECT_EQ(k.Report("list.rep"), CrLfLines({Banner,
+                                               "",
+                                               "Assembling PROG.ASM",
+                                               "",
+                                               "SYMBOL TABLE:",
+                                               "-------------",
+                                               "",
+                                               "GLOBAL CONSTANTS:",
+                                               "          X        = $01",
+                                               "",
+                                               "GLOBAL VARIABLES:",
+                                               "          <none>",
+                                               "",
+                                               "GLOBAL LABELS:",
+                                               "          <none>",
+                                               "",
+                                               "LOCAL CONSTANTS:",
+                                               "          <none>",
+                                               "",
+                                               "LOCAL LABELS:",
+                                               "          <none>",
+                                               "",
+                                               "SOURCE LABELS (for .IF and .GOTO):",
+                                               "          <none>"}));
     // A compiling list asked for with the name gets no summary either.
     EXPECT_EQ(k.Run({"prog", "/L", "/R=list"}).ExitCode, 0);
     EXPECT_EQ(k.Report("list.rep"),
@@ -91,9 +110,9 @@ TEST(ReportTest, FileListsShowTheWholeNameOfLongFileNames) {
     const auto run = k.Run({"scroller", "/T"});
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     const std::string report = k.Report("scroller.rep");
-    EXPECT_NE(report.find(CrLfLines({"Compiled source files:", "    SPRITESCROLL.ASM (1 lines)",
-                                     "    SCROLLER.ASM  (3 lines)", "Included binary files:",
-                                     "    CHARSETDATA.PRG (2 bytes)"})),
+    EXPECT_NE(report.find(
+                  CrLfLines({"Compiled source files:", "    SPRITESCROLL.ASM (1 lines)", "    SCROLLER.ASM  (3 lines)",
+                             "Included binary files:", "    CHARSETDATA.PRG (2 bytes)"})),
               std::string::npos)
         << report;
 }
@@ -133,54 +152,67 @@ TEST(ReportTest, PassTwoErrorInsideAnIncludedFile) {
     const auto run = k.Run({"main", "/t"});
     EXPECT_EQ(run.ExitCode, 20);
     EXPECT_NE(run.Output.find("   .INCLUDE INC\n\nReport generated in MAIN.REP\n"), std::string::npos) << run.Output;
-    EXPECT_EQ(k.Report("MAIN.REP"),
-              CrLfLines({Banner, "", "Assembling MAIN.ASM", "", "COMPILING LIST:", "---------------", "",
-                         "===== Processing main source: MAIN.ASM",
-                         "0801                                1)   *=$1000",
-                         "1000  EA        NOP                 2)   NOP",
-                         "                                    3)   .INCLUDE INC",
-                         "=====- Processing included source: INC.ASM",
-                         "                                    1)   .OPT L-",
-                         "1001  EA        NOP                 2)   NOP",
-                         "                                    3)   LDA #300",
-                         "***** Error in INC.ASM at line 3 : Byte operand expected", " LDA #300",
-                         "===== Back to source: MAIN.ASM",
-                         "***** Error in MAIN.ASM at line 3 : Error in include file", " .INCLUDE INC"}));
+    EXPECT_EQ(k.Report("MAIN.REP"), CrLfLines({Banner,
+                                               "",
+                                               "Assembling MAIN.ASM",
+                                               "",
+                                               "COMPILING LIST:",
+                                               "---------------",
+                                               "",
+                                               "===== Processing main source: MAIN.ASM",
+                                               "0801                                1)   *=$1000",
+                                               "1000  EA        NOP                 2)   NOP",
+                                               "                                    3)   .INCLUDE INC",
+                                               "=====- Processing included source: INC.ASM",
+                                               "                                    1)   .OPT L-",
+                                               "1001  EA        NOP                 2)   NOP",
+                                               "                                    3)   LDA #300",
+                                               "***** Error in INC.ASM at line 3 : Byte operand expected",
+                                               " LDA #300",
+                                               "===== Back to source: MAIN.ASM",
+                                               "***** Error in MAIN.ASM at line 3 : Error in include file",
+                                               " .INCLUDE INC"}));
 }
 
 // A file's heading goes with its first line as read in order: a jump that lands on
 // line 1 again writes only the jump, and so does a line number that wraps to 1.
 TEST(ReportTest, TheHeadingOfAFileIsWrittenOnce) {
     Karvel k;
-    k.Source("MAIN.ASM", " .LABEL TOP\r\n .IF * = $C000 .GOTO DONE\r\n *=$C000\r\n .GOTO TOP\r\n .LABEL DONE\r\n"
-                         " NOP\r\n .INCLUDE INC\r\n");
+    k.Source("MAIN.ASM",
+             " .LABEL TOP\r\n .IF * = $C000 .GOTO DONE\r\n *=$C000\r\n .GOTO TOP\r\n .LABEL DONE\r\n"
+             " NOP\r\n .INCLUDE INC\r\n");
     k.Source("INC.ASM", " .LABEL AGAIN\r\n .IF * = $C002 .GOTO OUT\r\n NOP\r\n .GOTO AGAIN\r\n .LABEL OUT\r\n");
     EXPECT_EQ(k.Run({"main", "/L"}).ExitCode, 0);
-    EXPECT_EQ(k.Report("MAIN.REP"),
-              CrLfLines({Banner, "", "Assembling MAIN.ASM", "", "COMPILING LIST:", "---------------", "",
-                         "===== Processing main source: MAIN.ASM",
-                         "                                    1)   .LABEL TOP",
-                         "                                    2)   .IF * = $C000 .GOTO DONE",
-                         "0801                                3)   *=$C000",
-                         "                                    4)   .GOTO TOP",
-                         "-- Jumping to line 1",
-                         "                                    1)   .LABEL TOP",
-                         "                                    2)   .IF * = $C000 .GOTO DONE",
-                         "-- Jumping to line 5",
-                         "                                    5)   .LABEL DONE",
-                         "C000  EA        NOP                 6)   NOP",
-                         "                                    7)   .INCLUDE INC",
-                         "=====- Processing included source: INC.ASM",
-                         "                                    1)   .LABEL AGAIN",
-                         "                                    2)   .IF * = $C002 .GOTO OUT",
-                         "C001  EA        NOP                 3)   NOP",
-                         "                                    4)   .GOTO AGAIN",
-                         "-- Jumping to line 1",
-                         "                                    1)   .LABEL AGAIN",
-                         "                                    2)   .IF * = $C002 .GOTO OUT",
-                         "-- Jumping to line 5",
-                         "                                    5)   .LABEL OUT",
-                         "===== Back to source: MAIN.ASM"}));
+    EXPECT_EQ(k.Report("MAIN.REP"), CrLfLines({Banner,
+                                               "",
+                                               "Assembling MAIN.ASM",
+                                               "",
+                                               "COMPILING LIST:",
+                                               "---------------",
+                                               "",
+                                               "===== Processing main source: MAIN.ASM",
+                                               "                                    1)   .LABEL TOP",
+                                               "                                    2)   .IF * = $C000 .GOTO DONE",
+                                               "0801                                3)   *=$C000",
+                                               "                                    4)   .GOTO TOP",
+                                               "-- Jumping to line 1",
+                                               "                                    1)   .LABEL TOP",
+                                               "                                    2)   .IF * = $C000 .GOTO DONE",
+                                               "-- Jumping to line 5",
+                                               "                                    5)   .LABEL DONE",
+                                               "C000  EA        NOP                 6)   NOP",
+                                               "                                    7)   .INCLUDE INC",
+                                               "=====- Processing included source: INC.ASM",
+                                               "                                    1)   .LABEL AGAIN",
+                                               "                                    2)   .IF * = $C002 .GOTO OUT",
+                                               "C001  EA        NOP                 3)   NOP",
+                                               "                                    4)   .GOTO AGAIN",
+                                               "-- Jumping to line 1",
+                                               "                                    1)   .LABEL AGAIN",
+                                               "                                    2)   .IF * = $C002 .GOTO OUT",
+                                               "-- Jumping to line 5",
+                                               "                                    5)   .LABEL OUT",
+                                               "===== Back to source: MAIN.ASM"}));
 
     std::string longSource;
     for (int line = 0; line < 65537; ++line) longSource += ";\r\n";

@@ -11,7 +11,9 @@ namespace {
 
 TEST(LineReaderTest, LinesEndAtCrLfOrBothAndCtrlZEndsTheFile) {
     assembler_test::Assembly assembly;
-    SourceUnit& unit = assembly.Open("LINES.ASM", "one\rtwo\r\nthree\nfour\x1A" "five\r\n");
+    SourceUnit& unit = assembly.Open("LINES.ASM",
+                                     "one\rtwo\r\nthree\nfour\x1A"
+                                     "five\r\n");
     unit.OpenSource();
     std::vector<std::string> lines;
     while (!unit.AtEndOfSource()) {

@@ -97,8 +97,9 @@ TEST(SymbolTablePrintTest, ValueListsNamesOnlyAndEmptyTables) {
     labels.Add("ZP", 0xFB, 0);
     labels.Add("TOPZP", 0xFF, 0);
     labels.Add("PAGE1", 0x100, 0);
-    EXPECT_EQ(Printed(labels), (std::vector<std::string>{NameField("LOOP") + "= $C000", NameField("ZP") + "= $FB",
-                                                         NameField("TOPZP") + "= $FF", NameField("PAGE1") + "= $0100"}));
+    EXPECT_EQ(Printed(labels),
+              (std::vector<std::string>{NameField("LOOP") + "= $C000", NameField("ZP") + "= $FB",
+                                        NameField("TOPZP") + "= $FF", NameField("PAGE1") + "= $0100"}));
     SourceLabelTable sourceLabels;
     sourceLabels.Add("AGAIN", 0, 0);
     EXPECT_EQ(Printed(sourceLabels), (std::vector<std::string>{NameField("AGAIN")}));
@@ -112,7 +113,8 @@ TEST(SymbolTablePrintTest, GroupedLinesWrapAfterTheEighthFourDigitValue) {
     EXPECT_EQ(Printed(locals), (std::vector<std::string>{NameField("_A") + "= $1000, $40, $1020"}));
 
     LocalSymbolTable many;
-    for (unsigned i = 0; i < 10; ++i) many.Add("_B", static_cast<std::uint16_t>(0x1000 + i), static_cast<std::uint16_t>(9 - i));
+    for (unsigned i = 0; i < 10; ++i)
+        many.Add("_B", static_cast<std::uint16_t>(0x1000 + i), static_cast<std::uint16_t>(9 - i));
     many.Add("_C", 5, 0);
     // Newer nodes of a name follow the first one, newest first.
     EXPECT_EQ(Printed(many), (std::vector<std::string>{

@@ -52,8 +52,8 @@ TEST(GnuErrorFormat, StandardErrorHoldsTheLinesAndTheScreenStaysAsItWas) {
           {"inc/one.asm", " .INCLUDE two\r\n"},
           {"inc/Two.asm", " NOP\r\nX = NOPE\r\n"}},
          {"main"},
-         LfLines({"inc/Two.asm:2: error: Undefined symbol", " X = NOPE", "inc/one.asm:1: note: in file included from here",
-                  "main.asm:3: note: in file included from here"})},
+         LfLines({"inc/Two.asm:2: error: Undefined symbol", " X = NOPE",
+                  "inc/one.asm:1: note: in file included from here", "main.asm:3: note: in file included from here"})},
         {"an include that cannot be opened",
          {{"main.asm", " .INCLUDE GONE\r\n"}},
          {"main"},
@@ -215,10 +215,14 @@ TEST(Outputs, NoToolFileIsTheFileOfAnotherOutput) {
         {"labels over the program file, in another case", source, {"main", "out", "--vice-labels=OUT.PRG"}, "OUT.PRG"},
         {"labels and dependencies in one file", source, {"main", "--vice-labels=t.x", "--deps=./T.X"}, "./T.X"},
         {"dependencies over the report", source, {"main", "/T", "--deps=main.rep"}, "main.rep"},
-        {"labels over a program file that .OPT names", " *=$C000\r\n .OPT O=game.bin\r\n RTS\r\n",
-         {"main", "--vice-labels=Game.bin"}, "Game.bin"},
-        {"dependencies over a report that .OPT names", " *=$C000\r\n .OPT R=list\r\n RTS\r\n",
-         {"main", "--deps=LIST.REP"}, "LIST.REP"},
+        {"labels over a program file that .OPT names",
+         " *=$C000\r\n .OPT O=game.bin\r\n RTS\r\n",
+         {"main", "--vice-labels=Game.bin"},
+         "Game.bin"},
+        {"dependencies over a report that .OPT names",
+         " *=$C000\r\n .OPT R=list\r\n RTS\r\n",
+         {"main", "--deps=LIST.REP"},
+         "LIST.REP"},
     };
     for (const Case& c : cases) {
         for (const bool gnu : {false, true}) {
@@ -252,16 +256,36 @@ TEST(Outputs, ANameWithAControlByteIsANameThatCannotBeCreated) {
         std::vector<std::string> Entries;
     };
     const std::vector<Case> cases = {
-        {"a report whose name holds a NUL", std::string(" *=$C000\r\n .OPT R=rx\0y\r\n RTS\r\n", 28), {"main"}, 0,
-         {"MAIN.PRG created from $C000 to $C000"}, {"main.asm", "main.prg"}},
-        {"a report with $01 from the source", " *=$C000\r\n .OPT R=r\x01x\r\n RTS\r\n", {"main"}, 0,
-         {"MAIN.PRG created from $C000 to $C000"}, {"main.asm", "main.prg"}},
-        {"a program file whose name holds a NUL", std::string(" *=$C000\r\n .OPT O=a\0b\r\n RTS\r\n", 27), {"main"}, 3,
-         {std::string("Error:  Cannot create A\0B.PRG", 29)}, {"main.asm"}},
-        {"a program file with $01 from the source", " *=$C000\r\n .OPT O=a\x01z\r\n RTS\r\n", {"main"}, 3,
-         {"Error:  Cannot create A\x01Z.PRG"}, {"main.asm"}},
-        {"a label file with $1F from the command line", " *=$C000\r\n RTS\r\n", {"main", "--vice-labels=l\x1F"}, 3,
-         {"MAIN.PRG created from $C000 to $C000", "Error:  Cannot create L\x1F"}, {"main.asm", "main.prg"}},
+        {"a report whose name holds a NUL",
+         std::string(" *=$C000\r\n .OPT R=rx\0y\r\n RTS\r\n", 28),
+         {"main"},
+         0,
+         {"MAIN.PRG created from $C000 to $C000"},
+         {"main.asm", "main.prg"}},
+        {"a report with $01 from the source",
+         " *=$C000\r\n .OPT R=r\x01x\r\n RTS\r\n",
+         {"main"},
+         0,
+         {"MAIN.PRG created from $C000 to $C000"},
+         {"main.asm", "main.prg"}},
+        {"a program file whose name holds a NUL",
+         std::string(" *=$C000\r\n .OPT O=a\0b\r\n RTS\r\n", 27),
+         {"main"},
+         3,
+         {std::string("Error:  Cannot create A\0B.PRG", 29)},
+         {"main.asm"}},
+        {"a program file with $01 from the source",
+         " *=$C000\r\n .OPT O=a\x01z\r\n RTS\r\n",
+         {"main"},
+         3,
+         {"Error:  Cannot create A\x01Z.PRG"},
+         {"main.asm"}},
+        {"a label file with $1F from the command line",
+         " *=$C000\r\n RTS\r\n",
+         {"main", "--vice-labels=l\x1F"},
+         3,
+         {"MAIN.PRG created from $C000 to $C000", "Error:  Cannot create L\x1F"},
+         {"main.asm", "main.prg"}},
     };
     for (const Case& c : cases) {
         Karvel k;
@@ -294,7 +318,10 @@ TEST(Dependencies, ANameMakeCannotReadStopsTheRunBeforeAnythingIsWritten) {
          {{"main.asm", " *=$C000\r\n .INCLUDE ~inc\r\n"}, {"~inc.asm", " RTS\r\n"}},
          {"main"},
          "~inc.asm"},
-        {"a special target's form, from .OPT", {{"main.asm", " *=$C000\r\n .OPT O=.PHONY\r\n RTS\r\n"}}, {"main"}, ".PHONY"},
+        {"a special target's form, from .OPT",
+         {{"main.asm", " *=$C000\r\n .OPT O=.PHONY\r\n RTS\r\n"}},
+         {"main"},
+         ".PHONY"},
     };
     for (const Case& c : cases) {
         Karvel k;
@@ -318,8 +345,8 @@ TEST(KarvelLongOptions, HelpVersionAndUnknownOnes) {
     EXPECT_EQ(help.ExitCode, 0);
     const auto usage = k.Run({});
     ASSERT_TRUE(help.Output.starts_with(usage.Output + "\n")) << help.Output;
-    for (const std::string option : {"--error-format=gnu", "--vice-labels=FILE", "--deps=FILE", "--include-dir=DIR",
-                                     "--help", "--version"})
+    for (const std::string option :
+         {"--error-format=gnu", "--vice-labels=FILE", "--deps=FILE", "--include-dir=DIR", "--help", "--version"})
         EXPECT_NE(help.Output.find("\n " + option + " "), std::string::npos) << option;
 
     const auto version = k.Run({"--version"});

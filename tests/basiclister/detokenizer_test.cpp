@@ -81,7 +81,10 @@ TEST(ListBasicProgram, PrintLineUnderEachOption) {
 }
 
 TEST(ListBasicProgram, ColonsAndKeywordBlanks) {
-    const std::string program = Program(0x0801, {{20, "A\xB2" "1:B\xB2" "2"}});
+    const std::string program = Program(0x0801, {{20,
+                                                  "A\xB2"
+                                                  "1:B\xB2"
+                                                  "2"}});
     EXPECT_EQ(List(program).Lines, Lines{"20 A = 1:B = 2"});
     EXPECT_EQ(List(program, 0x0801, ":").Lines, (Lines{"20 A = 1", "B = 2"}));
     EXPECT_EQ(List(program, 0x0801, "LS:").Lines, (Lines{"A=1", "B=2"}));
@@ -143,13 +146,12 @@ TEST(ListBasicProgram, LongLinesAreNeverCut) {
 
 TEST(ListBasicProgram, ControlNamesForEveryControlByteInQuotes) {
     const std::map<unsigned, std::string> names = {
-        {0x03, "stop"}, {0x05, "wht"},  {0x08, "dish"}, {0x09, "ensh"}, {0x0E, "swlc"}, {0x11, "down"},
-        {0x12, "rvon"}, {0x13, "home"}, {0x14, "del"},  {0x1C, "red"},  {0x1D, "rght"}, {0x1E, "grn"},
-        {0x1F, "blu"},  {0x81, "orng"}, {0x85, "f1"},   {0x86, "f3"},   {0x87, "f5"},   {0x88, "f7"},
-        {0x89, "f2"},   {0x8A, "f4"},   {0x8B, "f6"},   {0x8C, "f8"},   {0x8D, "sret"}, {0x8E, "swuc"},
-        {0x90, "blk"},  {0x91, "up"},   {0x92, "rvof"}, {0x93, "clr"},  {0x94, "inst"}, {0x95, "brn"},
-        {0x96, "lred"}, {0x97, "gry1"}, {0x98, "gry2"}, {0x99, "lgrn"}, {0x9A, "lblu"}, {0x9B, "gry3"},
-        {0x9C, "pur"},  {0x9D, "left"}, {0x9E, "yel"},  {0x9F, "cyn"},
+        {0x03, "stop"}, {0x05, "wht"},  {0x08, "dish"}, {0x09, "ensh"}, {0x0E, "swlc"}, {0x11, "down"}, {0x12, "rvon"},
+        {0x13, "home"}, {0x14, "del"},  {0x1C, "red"},  {0x1D, "rght"}, {0x1E, "grn"},  {0x1F, "blu"},  {0x81, "orng"},
+        {0x85, "f1"},   {0x86, "f3"},   {0x87, "f5"},   {0x88, "f7"},   {0x89, "f2"},   {0x8A, "f4"},   {0x8B, "f6"},
+        {0x8C, "f8"},   {0x8D, "sret"}, {0x8E, "swuc"}, {0x90, "blk"},  {0x91, "up"},   {0x92, "rvof"}, {0x93, "clr"},
+        {0x94, "inst"}, {0x95, "brn"},  {0x96, "lred"}, {0x97, "gry1"}, {0x98, "gry2"}, {0x99, "lgrn"}, {0x9A, "lblu"},
+        {0x9B, "gry3"}, {0x9C, "pur"},  {0x9D, "left"}, {0x9E, "yel"},  {0x9F, "cyn"},
     };
     // Every byte but the quote, between quotes.
     std::string text = "\"";
@@ -202,9 +204,9 @@ TEST(ListBasicProgram, LineNumberOrder) {
         std::vector<unsigned> Numbers;
         bool Ascending;
     };
-    for (const OrderCase& order : {OrderCase{{10, 20, 20}, false}, OrderCase{{10, 5}, false},
-                                   OrderCase{{0, 10, 0, 5}, true}, OrderCase{{0, 0, 65535}, true},
-                                   OrderCase{{65535, 1}, false}}) {
+    for (const OrderCase& order :
+         {OrderCase{{10, 20, 20}, false}, OrderCase{{10, 5}, false}, OrderCase{{0, 10, 0, 5}, true},
+          OrderCase{{0, 0, 65535}, true}, OrderCase{{65535, 1}, false}}) {
         std::vector<BasicLine> lines;
         Lines expected;
         for (unsigned number : order.Numbers) {
@@ -226,9 +228,9 @@ TEST(ListBasicProgram, FaultyLinksStopTheWalk) {
     // One line at $0801 whose link leads to a second line at $0807.
     const std::string good = Program(0x0801, {{10, "A"}}).substr(0, 6);
     const std::vector<LinkCase> cases = {
-        {good + Bytes("07 08 14 00 41 00 00 00"), {"10 A"}, "backwards at $0807"},  // to itself
-        {good + Bytes("0B 08 14 00 41 00 00 00"), {"10 A"}, "backwards at $0807"},  // into its header
-        {good + Bytes("01 08 14 00 41 00 00 00"), {"10 A"}, "backwards at $0807"},  // to the first line
+        {good + Bytes("07 08 14 00 41 00 00 00"), {"10 A"}, "backwards at $0807"},    // to itself
+        {good + Bytes("0B 08 14 00 41 00 00 00"), {"10 A"}, "backwards at $0807"},    // into its header
+        {good + Bytes("01 08 14 00 41 00 00 00"), {"10 A"}, "backwards at $0807"},    // to the first line
         {good + Bytes("00 08 14 00 41 00 00 00"), {"10 A"}, "out of file at $0807"},  // below the start
         {good + Bytes("0E 08 14 00 41 00 00 00"), {"10 A"}, "out of file at $0807"},  // the last byte
         {good + Bytes("0C 08 14 00 00 00 10 08"), {"10 A", "20 "}, "out of file at $080C"},

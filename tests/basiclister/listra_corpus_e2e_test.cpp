@@ -16,9 +16,9 @@ namespace {
 using namespace test_support;
 
 struct CorpusWalk {
-    std::string File;       // relative to the corpus folder
-    unsigned EntryNumber;   // for T64 images
-    std::string Expected;   // end, end+N, outside@HHHH, backwards@HHHH, with ",notasc"
+    std::string File;      // relative to the corpus folder
+    unsigned EntryNumber;  // for T64 images
+    std::string Expected;  // end, end+N, outside@HHHH, backwards@HHHH, with ",notasc"
 };
 
 std::vector<std::string> Cells(const std::string& row) {
@@ -76,10 +76,14 @@ std::string WalkOf(const std::string& screen) {
     std::string line;
     std::smatch match;
     while (std::getline(lines, line)) {
-        if (std::regex_match(line, match, ended)) walk = "end+" + match[1].str();
-        else if (std::regex_match(line, match, outside)) walk = "outside@" + match[1].str();
-        else if (std::regex_match(line, match, backwards)) walk = "backwards@" + match[1].str();
-        else if (line == "Line numbers were not ascending in input file.") notAscending = true;
+        if (std::regex_match(line, match, ended))
+            walk = "end+" + match[1].str();
+        else if (std::regex_match(line, match, outside))
+            walk = "outside@" + match[1].str();
+        else if (std::regex_match(line, match, backwards))
+            walk = "backwards@" + match[1].str();
+        else if (line == "Line numbers were not ascending in input file.")
+            notAscending = true;
     }
     return notAscending ? walk + ",notasc" : walk;
 }
@@ -92,9 +96,10 @@ TEST(ListraCorpus, ScreenMessagesMatchTheExpectedWalks) {
     for (const CorpusWalk& walk : walks) {
         const std::filesystem::path input = CorpusDir / walk.File;
         ASSERT_TRUE(std::filesystem::exists(input)) << walk.File;
-        const ProgramRun run = RunProgram(
-            ListraPath, {ProgramPathArgument(input), ProgramPathArgument(dir / "listing.txt"), "/E=" + std::to_string(walk.EntryNumber)},
-            dir.Path());
+        const ProgramRun run = RunProgram(ListraPath,
+                                          {ProgramPathArgument(input), ProgramPathArgument(dir / "listing.txt"),
+                                           "/E=" + std::to_string(walk.EntryNumber)},
+                                          dir.Path());
         EXPECT_EQ(run.ExitCode, 0) << walk.File << "\n" << run.Output;
         EXPECT_NE(run.Output.find("\nConverting "), std::string::npos) << walk.File;
         EXPECT_NE(run.Output.find("LISTING.TXT created\n"), std::string::npos) << walk.File;

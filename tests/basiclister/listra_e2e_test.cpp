@@ -34,7 +34,8 @@ std::string T64File(const std::vector<TapeEntry>& entries) {
     std::string data;
     std::size_t offset = 64 + 32 * entries.size();
     for (const TapeEntry& entry : entries) {
-        directory += std::string("\x01\x01") + Word(entry.Start) + Word(entry.Start + static_cast<unsigned>(entry.Data.size()));
+        directory +=
+            std::string("\x01\x01") + Word(entry.Start) + Word(entry.Start + static_cast<unsigned>(entry.Data.size()));
         directory += Word(0) + Word(static_cast<unsigned>(offset)) + Word(0) + std::string(4, '\0');
         directory += "ENTRY" + std::string(11, ' ');
         offset += entry.Data.size();
@@ -97,9 +98,9 @@ TEST(ListraProgram, ListsTheChosenT64Entry) {
 
     run = Listra(dir, {"tape.t64", "/E=02", "second"});
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Output, Screen({"Converting TAPE.T64 (Entry: 2) from $1001 to $100B",
-                                  "BASIC program ended at $1009, 2 bytes before the end of inputfile",
-                                  "SECOND.TXT created"}));
+    EXPECT_EQ(run.Output,
+              Screen({"Converting TAPE.T64 (Entry: 2) from $1001 to $100B",
+                      "BASIC program ended at $1009, 2 bytes before the end of inputfile", "SECOND.TXT created"}));
     EXPECT_EQ(ReadFile(dir / "second.txt"), CrLfLines({"2 SYS 2"}));
 
     run = Listra(dir, {"tape.t64", "/E=3", "third"});
@@ -131,8 +132,8 @@ TEST(ListraProgram, FewerThanEightBytesLeaveAnEmptyOutput) {
     WriteFile(dir / "seven.prg", PrgFile(0x0801, Bytes("00 00 0A 00 80 00 00")));
     ProgramRun run = Listra(dir, {"seven"});
     EXPECT_EQ(run.ExitCode, 2);
-    EXPECT_EQ(run.Output, Screen({"Converting SEVEN.PRG from $0801 to $0807",
-                                  "Error:  No BASIC program found in inputfile"}));
+    EXPECT_EQ(run.Output,
+              Screen({"Converting SEVEN.PRG from $0801 to $0807", "Error:  No BASIC program found in inputfile"}));
     ASSERT_TRUE(FileExists(dir / "seven.txt"));
     EXPECT_EQ(ReadFile(dir / "seven.txt"), "");
 
@@ -185,7 +186,8 @@ TEST(ListraProgram, LoadAndOutputErrors) {
 }
 
 TEST(ListraProgram, UnwritableDirectoryAndUnreadableInput) {
-    if (test_support::ProgramsRunOnWindows) GTEST_SKIP() << "POSIX users and permissions: Wine runs the Windows programs as the one user of its prefix";
+    if (test_support::ProgramsRunOnWindows)
+        GTEST_SKIP() << "POSIX users and permissions: Wine runs the Windows programs as the one user of its prefix";
     if (!NonRootUserAvailable()) GTEST_SKIP() << "no user without root's rights";
     ScratchDir dir;
     std::filesystem::create_directory(dir / "locked");
@@ -194,7 +196,8 @@ TEST(ListraProgram, UnwritableDirectoryAndUnreadableInput) {
     OpenToAllUsers(dir.Path(), true);
     OpenToAllUsers(dir / "locked", false);
     std::filesystem::permissions(dir / "demo.prg", std::filesystem::perms::all, std::filesystem::perm_options::add);
-    std::filesystem::permissions(dir / "secret.prg", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+    std::filesystem::permissions(dir / "secret.prg",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace);
 
     ProgramRun run = RunProgram(ListraPath, {"demo", "locked/out"}, dir.Path(), 0, true);
@@ -239,7 +242,9 @@ TEST(ListraProgram, UsageErrors) {
 }
 
 TEST(ListraProgram, FailedWriteKeepsTheOldOutput) {
-    if (test_support::ProgramsRunOnWindows) GTEST_SKIP() << "a POSIX file-size limit makes the write fail; Windows has none (its unit tests end a failed read with exit code 74)";
+    if (test_support::ProgramsRunOnWindows)
+        GTEST_SKIP() << "a POSIX file-size limit makes the write fail; Windows has none (its unit tests end a failed "
+                        "read with exit code 74)";
     ScratchDir dir;
     std::string text;
     for (unsigned line = 0; line < 200; ++line) text += Word(0x0801 + 5 * line + 5) + Word(line + 1) + '\0';

@@ -96,8 +96,7 @@ TEST(ListraUtf8, EveryByteValueUnderEachOption) {
         if (byte < 0x80 || byte == 0xFF) outside += static_cast<char>(byte);
     }
     ScratchDir dir;
-    WriteFile(dir / "bytes.prg",
-              BasicPrg({{10, "\x99\"" + low + "\""}, {20, "\x99\"" + high + "\""}, {30, outside}}));
+    WriteFile(dir / "bytes.prg", BasicPrg({{10, "\x99\"" + low + "\""}, {20, "\x99\"" + high + "\""}, {30, outside}}));
     for (const Arguments& options : std::vector<Arguments>{
              {}, {"/P"}, {"/LS:"}, {"--control-names"}, {"/P", "--control-names"}, {"--control-names", "/S:"}}) {
         std::string shown;
@@ -154,7 +153,8 @@ TEST(ListraUtf8, OtherDoubleDashArgumentsAreUnknownOptions) {
     // Such a name is still a file name with "./" in front.
     const ProgramRun run = RunProgram(ListraPath, {"one", "./--utf-8"}, dir.Path());
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Output, LfLines({"LISTRA v1.1", "", "Converting ONE.PRG from $0801 to $0808", "./--UTF-8.TXT created"}));
+    EXPECT_EQ(run.Output,
+              LfLines({"LISTRA v1.1", "", "Converting ONE.PRG from $0801 to $0808", "./--UTF-8.TXT created"}));
     EXPECT_EQ(ReadFile(dir / "--utf-8.txt"), CrLfLines({"1 END "}));
 }
 

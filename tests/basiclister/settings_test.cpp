@@ -17,10 +17,29 @@ bool Parse(const std::vector<std::string_view>& arguments, BasicListerSettings& 
 
 TEST(BasicListerArguments, RefusedCommandLines) {
     const std::vector<std::vector<std::string_view>> refused = {
-        {}, {"/L"}, {"a", "b", "c"}, {"a", "/"}, {"a", "/E"}, {"a", "/E="}, {"a", "/E=0"}, {"a", "/E=000"},
-        {"a", "/X"}, {"a", "/$1000"}, {"a", "/-"}, {"a", "/E=+1"}, {"a", "/E=-1"}, {"a", "/E= 1"},
-        {"a", "/E=1 "}, {"a", "/E=65536"}, {"a", "/E=99999999999999999999"}, {"a", "/E=1x"},
-        {"a", "/E=$10"}, {"a", "/LX"}, {"a", "/L "}, {"a", "/L/", "b"}, {"a", "/E=1", "/E=0"},
+        {},
+        {"/L"},
+        {"a", "b", "c"},
+        {"a", "/"},
+        {"a", "/E"},
+        {"a", "/E="},
+        {"a", "/E=0"},
+        {"a", "/E=000"},
+        {"a", "/X"},
+        {"a", "/$1000"},
+        {"a", "/-"},
+        {"a", "/E=+1"},
+        {"a", "/E=-1"},
+        {"a", "/E= 1"},
+        {"a", "/E=1 "},
+        {"a", "/E=65536"},
+        {"a", "/E=99999999999999999999"},
+        {"a", "/E=1x"},
+        {"a", "/E=$10"},
+        {"a", "/LX"},
+        {"a", "/L "},
+        {"a", "/L/", "b"},
+        {"a", "/E=1", "/E=0"},
     };
     for (const auto& arguments : refused) {
         std::string shown;

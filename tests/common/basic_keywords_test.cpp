@@ -26,7 +26,8 @@ TEST(BasicKeywordTable, UpperTokensRepeatTheKeywordsFrom81) {
     EXPECT_EQ(BasicKeywordTable.size(), 127u);
     EXPECT_EQ(KeywordOfToken(0xCC), "\xCC");
     for (unsigned token = 0xCD; token <= 0xFE; ++token)
-        EXPECT_EQ(KeywordOfToken(static_cast<std::uint8_t>(token)), KeywordOfToken(static_cast<std::uint8_t>(token - 0x4C)))
+        EXPECT_EQ(KeywordOfToken(static_cast<std::uint8_t>(token)),
+                  KeywordOfToken(static_cast<std::uint8_t>(token - 0x4C)))
             << std::hex << token;
     EXPECT_EQ(KeywordOfToken(0xCD), "FOR");
     EXPECT_EQ(KeywordOfToken(0xCE), "NEXT");

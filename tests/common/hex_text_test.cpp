@@ -31,9 +31,8 @@ TEST(HexText, ParseHexWord) {
         bool Result;
         std::uint16_t Value;
     };
-    const Case cases[] = {{"ffff", true, 0xFFFF}, {"0", true, 0},       {"", false, 0x5555},
-                          {"12345", false, 0x5555}, {"1G", false, 1}, {"$C0", false, 0},
-                          {"c0De", true, 0xC0DE}};
+    const Case cases[] = {{"ffff", true, 0xFFFF}, {"0", true, 0},    {"", false, 0x5555},   {"12345", false, 0x5555},
+                          {"1G", false, 1},       {"$C0", false, 0}, {"c0De", true, 0xC0DE}};
     for (const auto& c : cases) {
         std::uint16_t value = 0x5555;
         EXPECT_EQ(ParseHexWord(c.Text, value), c.Result) << c.Text;

@@ -114,8 +114,7 @@ TEST(HostFilesDeathTest, WriteFailureEndsWithExitCode74AndKeepsTheOldFile) {
         out.Commit();
         std::_Exit(0);
     };
-    EXPECT_EXIT(writeUnderLimit(),
-        ::testing::ExitedWithCode(ExitInputOutputFailed), "");
+    EXPECT_EXIT(writeUnderLimit(), ::testing::ExitedWithCode(ExitInputOutputFailed), "");
     EXPECT_EQ(ReadFile(scratch / "BIG.PRG"), "previous contents");
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"BIG.PRG"});
 }

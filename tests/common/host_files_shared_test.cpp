@@ -73,7 +73,8 @@ TEST(HostFiles, CreateReplacesAFileOfAnotherCase) {
 TEST(HostFiles, NamesWithAControlByteAreNeverCreatedAndANulNamesNoInput) {
     ScratchDir scratch;
     WriteFile(scratch / "a", "cut");
-    for (const std::string& bad : {std::string("a\0b", 3), std::string("a\x01"), std::string("a\x1F"), std::string("\tb")}) {
+    for (const std::string& bad :
+         {std::string("a\0b", 3), std::string("a\x01"), std::string("a\x1F"), std::string("\tb")}) {
         OutputFile out;
         EXPECT_FALSE(out.Create(Name(scratch, bad))) << testing::PrintToString(bad);
     }
@@ -151,7 +152,9 @@ TEST(HostFiles, TextLineEnds) {
         {"one\rtwo\nthree", {"one", "two", "three"}},
         {"one\n\rtwo", {"one", "", "two"}},
         {"\r\n\r\n", {"", ""}},
-        {"one\r\ntwo\x1A" "three\r\n", {"one", "two"}},
+        {"one\r\ntwo\x1A"
+         "three\r\n",
+         {"one", "two"}},
         {std::string("nul\0byte\n", 9), {std::string("nul\0byte", 8)}},
     };
     for (const auto& c : cases) {

@@ -109,11 +109,15 @@ TEST(WindowsHostFiles, NoOutputReplacesAnInputUnderAnyOfItsNames) {
 TEST(WindowsHostFiles, NamesBeyondAsciiReachTheWideFileFunctions) {
     ScratchDir scratch;
     const std::string folder = Folder(scratch);
-    const std::string name = "Gr\xC3\xBC\xC3\x9F" "e.prg";  // Grüße.prg in UTF-8
+    const std::string name =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e.prg";  // Grüße.prg in UTF-8
     EXPECT_TRUE(WriteThrough(folder + name, "bytes"));
     EXPECT_TRUE(std::filesystem::exists(scratch.Path() / std::filesystem::path(L"Gr\u00FC\u00DFe.prg")));
     EXPECT_EQ(ReadThrough(folder + name), "bytes");
-    EXPECT_EQ(SpelledAsOnDisk(folder + "GR\xC3\xBC\xC3\x9F" "E.PRG"), folder + name);
+    EXPECT_EQ(SpelledAsOnDisk(folder + "GR\xC3\xBC\xC3\x9F"
+                                       "E.PRG"),
+              folder + name);
 }
 
 TEST(WindowsHostFiles, ASlashAlwaysStartsAnOption) {

@@ -31,8 +31,8 @@ TEST(InstructionSet, DecodeOpcode) {
         int Length;
     };
     const Case cases[] = {
-        {0x00, "BRK", Implied, 1},   {0x6C, "JMP", Indirect, 3},  {0x20, "JSR", Absolute, 3},
-        {0xB6, "LDX", ZeroPageY, 2}, {0x96, "STX", ZeroPageY, 2}, {0xBE, "LDX", AbsoluteY, 3},
+        {0x00, "BRK", Implied, 1},   {0x6C, "JMP", Indirect, 3},        {0x20, "JSR", Absolute, 3},
+        {0xB6, "LDX", ZeroPageY, 2}, {0x96, "STX", ZeroPageY, 2},       {0xBE, "LDX", AbsoluteY, 3},
         {0xA9, "LDA", Immediate, 2}, {0xB1, "LDA", IndirectIndexed, 2},
     };
     for (const auto& c : cases) {

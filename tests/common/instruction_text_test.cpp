@@ -31,8 +31,7 @@ TEST(InstructionText, ListingAndSourceForms) {
     };
     for (const auto& c : cases) {
         MemoryImage image;
-        for (std::size_t i = 0; i < c.Bytes.size(); ++i)
-            image[static_cast<std::uint16_t>(c.Address + i)] = c.Bytes[i];
+        for (std::size_t i = 0; i < c.Bytes.size(); ++i) image[static_cast<std::uint16_t>(c.Address + i)] = c.Bytes[i];
         InstructionText listing = FormatInstructionListing(image, c.Address);
         InstructionText source = FormatInstructionSource(image, c.Address);
         EXPECT_EQ(listing.Text(), c.Listing);

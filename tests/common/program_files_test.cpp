@@ -99,9 +99,11 @@ TEST_F(ProgramFiles, T64HeaderAndEntryChecks) {
     EXPECT_EQ(Load(T64(4, {{1, 0xC000, 0xC001, 0x40}}, 64 + 32 * 4), "game.t64"), InvalidT64);
     EXPECT_EQ(Load(T64(65535, {{1, 0xC000, 0xC001, 0x40}}, 200), "game.t64"), InvalidT64);
 
-    const std::vector<std::array<std::uint32_t, 4>> entries = {
-        {1, 0xC000, 0xC002, 0x80}, {0, 0xC000, 0xC002, 0x80}, {1, 0xC000, 0xC000, 0x80},
-        {1, 0xC000, 0x0000, 0x80}, {1, 0xC000, 0xC002, 0xFFFFFFFF}};
+    const std::vector<std::array<std::uint32_t, 4>> entries = {{1, 0xC000, 0xC002, 0x80},
+                                                               {0, 0xC000, 0xC002, 0x80},
+                                                               {1, 0xC000, 0xC000, 0x80},
+                                                               {1, 0xC000, 0x0000, 0x80},
+                                                               {1, 0xC000, 0xC002, 0xFFFFFFFF}};
     std::string tape = T64(5, entries, 0x100);
     tape[0x80] = 0x11;
     tape[0x81] = 0x22;
@@ -136,7 +138,7 @@ TEST_F(ProgramFiles, ChoosesTheReaderByExtension) {
     // The kind follows the extension in any case; the name keeps the case given.
     const Case cases[] = {{"game.t64", "game.t64", InvalidT64}, {"game", "game.prg", LoadOk},
                           {"GAME.P00", "GAME.P00", InvalidP00}, {"game.T64x", "game.T64x", InvalidT64},
-                          {"game.p01", "game.p01", LoadOk}, {"Game", "Game.prg", LoadOk}};
+                          {"game.p01", "game.p01", LoadOk},     {"Game", "Game.prg", LoadOk}};
     for (const auto& c : cases) {
         WriteFile(scratch_ / c.Opened, Bytes("01 08 AA"));
         std::string name = c.Given;

@@ -72,9 +72,9 @@ TEST(DormikSource, ExampleProgram) {
     EXPECT_EQ(stop.File, (Lines{"LDA #$00"}));
     EXPECT_EQ(stop.Screen, (Lines{"Invalid instruction reached at $C002"}));
 
-    EXPECT_EQ(Walk(Bytes("FF 02 EA"), 0xC000, 0xC002, {}, true).File,
-              (Lines{"; Invalid instruction follows:", ".BYTE 255", "; Invalid instruction follows:", ".BYTE 2",
-                     "NOP"}));
+    EXPECT_EQ(
+        Walk(Bytes("FF 02 EA"), 0xC000, 0xC002, {}, true).File,
+        (Lines{"; Invalid instruction follows:", ".BYTE 255", "; Invalid instruction follows:", ".BYTE 2", "NOP"}));
 }
 
 TEST(DormikListing, SkippedRunsGiveOneEmptyLineExceptAtTheEnd) {
@@ -113,11 +113,8 @@ TEST(DormikListing, InstructionsThatDoNotFitAreLeftOut) {
         std::size_t Lines;
     };
     const std::vector<Case> cases = {
-        {"A9", 0xC000, 0xC000, 0},
-        {"8D 20", 0xC000, 0xC001, 0},
-        {"EA 8D 20", 0xC000, 0xC002, 1},
-        {"EA A9", 0xC000, 0xC001, 1},
-        {"8D 20 D0 EA", 0xC000, 0xC002, 1},
+        {"A9", 0xC000, 0xC000, 0},    {"8D 20", 0xC000, 0xC001, 0},       {"EA 8D 20", 0xC000, 0xC002, 1},
+        {"EA A9", 0xC000, 0xC001, 1}, {"8D 20 D0 EA", 0xC000, 0xC002, 1},
     };
     for (const auto& c : cases) {
         auto result = Walk(Bytes(c.Bytes), c.Start, c.End, {}, false);
@@ -165,7 +162,9 @@ ReadBack ReadSourceLine(const std::string& line) {
     auto ends = [&](const std::string& tail) {
         return operand.size() >= tail.size() && operand.compare(operand.size() - tail.size(), tail.size(), tail) == 0;
     };
-    auto middle = [&](std::size_t head, std::size_t tail) { return operand.substr(head, operand.size() - head - tail); };
+    auto middle = [&](std::size_t head, std::size_t tail) {
+        return operand.substr(head, operand.size() - head - tail);
+    };
     const bool branch = FindOpcode(result.Mnemonic, Relative).has_value();
     if (operand.empty()) {
         result.Mode = Implied;

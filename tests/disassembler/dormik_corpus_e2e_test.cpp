@@ -113,7 +113,8 @@ TEST_F(DormikCorpus, TapeAndP00FilesLoad) {
     for (unsigned entry = 1; entry <= 3; ++entry) {
         const std::size_t at = 64 + 32 * (entry - 1);
         const std::string range = "$" + Hex4(Word(bytes, at + 2)) + " to $" + Hex4(Word(bytes, at + 4) - 1);
-        ProgramRun run = RunProgram(DormikPath, {ProgramPathArgument(tape), "out", "/E=" + std::to_string(entry), "/A"}, dir_.Path());
+        ProgramRun run = RunProgram(DormikPath, {ProgramPathArgument(tape), "out", "/E=" + std::to_string(entry), "/A"},
+                                    dir_.Path());
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
         EXPECT_NE(run.Output.find("(Entry: " + std::to_string(entry) + ") from " + range + "\n"), std::string::npos)
             << run.Output;
@@ -141,15 +142,15 @@ std::string LoadedAsPrg(const std::filesystem::path& file, std::uint16_t entry) 
     std::string name = file.string();
     if (LoadProgramFile(*image, name, start, end, entry) != LoadResult::LoadOk) return {};
     std::string prg{static_cast<char>(start & 0xFF), static_cast<char>(start >> 8)};
-    for (unsigned address = start; address <= end; ++address)
-        prg += static_cast<char>(image->Bytes[address]);
+    for (unsigned address = start; address <= end; ++address) prg += static_cast<char>(image->Bytes[address]);
     return prg;
 }
 
 // dormik --labels, then karvel on its source: the program file that comes back.
 std::string LabelledRoundTrip(const ScratchDir& dir, const std::filesystem::path& file, const std::string& entry,
                               std::string& source) {
-    ProgramRun dormik = RunProgram(DormikPath, {ProgramPathArgument(file), "labels.asm", "--labels", "/E=" + entry}, dir.Path());
+    ProgramRun dormik =
+        RunProgram(DormikPath, {ProgramPathArgument(file), "labels.asm", "--labels", "/E=" + entry}, dir.Path());
     EXPECT_EQ(dormik.ExitCode, 0) << dormik.Output;
     source = ReadFile(dir / "labels.asm");
     ProgramRun karvel = RunProgram(KarvelPath, {"labels", "back"}, dir.Path());
@@ -197,7 +198,8 @@ TEST_F(DormikCorpus, SysStubsAreDataAndTheirTargetIsStart) {
         LabelledRoundTrip(dir_, CorpusDir / "code" / name, "1", source);
         const std::vector<std::string> body = Body(source);
         // The address line, the listed BASIC line, its bytes as data, then the code.
-        auto line = std::find_if(body.begin(), body.end(), [](const std::string& l) { return l.find("* = $0801") != std::string::npos; });
+        auto line = std::find_if(body.begin(), body.end(),
+                                 [](const std::string& l) { return l.find("* = $0801") != std::string::npos; });
         ASSERT_NE(line, body.end());
         ASSERT_NE(++line, body.end());
         EXPECT_EQ(*line, comment);

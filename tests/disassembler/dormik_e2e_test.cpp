@@ -74,9 +74,8 @@ TEST_F(DormikRun, ListingOfAPrgFile) {
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Output, LfLines(Screen({"Disassembling GAME.PRG from $C000 to $C005", "GAME.DIS created"})));
     EXPECT_EQ(ReadFile(dir_ / "game.dis"),
-              CrLfLines({Banner, "", "Disassembling GAME.PRG from $C000 to $C005", "",
-                         "C000  A9 00     LDA #$00", "C002  02        ???", "C003  60        RTS",
-                         "C004  00        BRK", "C005  EA        NOP"}));
+              CrLfLines({Banner, "", "Disassembling GAME.PRG from $C000 to $C005", "", "C000  A9 00     LDA #$00",
+                         "C002  02        ???", "C003  60        RTS", "C004  00        BRK", "C005  EA        NOP"}));
     EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"game.dis", "game.prg"}));
 }
 
@@ -84,25 +83,23 @@ TEST_F(DormikRun, PartOfAPrgFileWithStops) {
     WriteFile(dir_ / "GAME.PRG", Prg(0xC000, Code));
     ProgramRun run = Run({"/$C002-c005", "GAME.PRG", "part", "/sb"});
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Output, LfLines(Screen({"Disassembling GAME.PRG from $C002 to $C005",
-                                          "  Total C64 file from $C000 to $C005",
-                                          "BRK instruction reached at $C004", "PART.DIS created"})));
-    EXPECT_EQ(ReadFile(dir_ / "part.dis"),
-              CrLfLines({Banner, "", "Disassembling GAME.PRG from $C002 to $C005",
-                         "  Total C64 file from $C000 to $C005", "", "", "C003  60        RTS",
-                         "C004  00        BRK"}));
+    EXPECT_EQ(run.Output,
+              LfLines(Screen({"Disassembling GAME.PRG from $C002 to $C005", "  Total C64 file from $C000 to $C005",
+                              "BRK instruction reached at $C004", "PART.DIS created"})));
+    EXPECT_EQ(ReadFile(dir_ / "part.dis"), CrLfLines({Banner, "", "Disassembling GAME.PRG from $C002 to $C005",
+                                                      "  Total C64 file from $C000 to $C005", "", "",
+                                                      "C003  60        RTS", "C004  00        BRK"}));
 }
 
 TEST_F(DormikRun, AssemblySourceOfAP00File) {
     WriteFile(dir_ / "game.p00", P00(0xC000, Code));
     ProgramRun run = Run({"game.p00", "game.asm", "/R", "/-$C004", "/L"});
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Output, LfLines(Screen({"Disassembling GAME.P00 from $C000 to $C004",
-                                          "  Total C64 file from $C000 to $C005",
-                                          "Invalid instruction reached at $C002", "GAME.ASM created"})));
-    EXPECT_EQ(ReadFile(dir_ / "game.asm"),
-              CrLfLines({"; " + Banner, "", "; Disassembling GAME.P00 from $C000 to $C004",
-                         ";   Total C64 file from $C000 to $C005", "", "LDA #$00"}));
+    EXPECT_EQ(run.Output,
+              LfLines(Screen({"Disassembling GAME.P00 from $C000 to $C004", "  Total C64 file from $C000 to $C005",
+                              "Invalid instruction reached at $C002", "GAME.ASM created"})));
+    EXPECT_EQ(ReadFile(dir_ / "game.asm"), CrLfLines({"; " + Banner, "", "; Disassembling GAME.P00 from $C000 to $C004",
+                                                      ";   Total C64 file from $C000 to $C005", "", "LDA #$00"}));
 
     run = Run({"game.p00", "game.asm", "/r"});
     EXPECT_EQ(ReadFile(dir_ / "game.asm"),
@@ -111,7 +108,8 @@ TEST_F(DormikRun, AssemblySourceOfAP00File) {
 }
 
 TEST_F(DormikRun, EntriesOfAT64File) {
-    WriteFile(dir_ / "tape.t64", T64({{0xC000, Code}, {0x0801, Bytes("0B 08 0A 00 9E 32 30 36 31 00 00 00 41 42 43 3F 31 32 33")}}));
+    WriteFile(dir_ / "tape.t64",
+              T64({{0xC000, Code}, {0x0801, Bytes("0B 08 0A 00 9E 32 30 36 31 00 00 00 41 42 43 3F 31 32 33")}}));
 
     ProgramRun run = Run({"tape.t64", "/X"});
     EXPECT_EQ(run.ExitCode, 0);
@@ -122,25 +120,43 @@ TEST_F(DormikRun, EntriesOfAT64File) {
 
     run = Run({"tape.t64", "/e=2", "dump", "/x", "/$0802"});
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(ReadFile(dir_ / "dump.dis"),
-              CrLfLines({Banner, "", "Listing TAPE.T64 (Entry: 2) from $0802 to $0813",
-                         "  Total C64 file from $0801 to $0813", "",
-                         "0802 " + Bar + " 08 0A 00 9E 32 30 36 31 00 00 00 41 42 43 3F 31 " + Bar + " ....2061...ABC?1",
-                         "0812 " + Bar + " 32 33" + std::string(42, ' ') + " " + Bar + " 23"}));
+    EXPECT_EQ(
+        ReadFile(dir_ / "dump.dis"),
+        CrLfLines({Banner, "", "Listing TAPE.T64 (Entry: 2) from $0802 to $0813",
+                   "  Total C64 file from $0801 to $0813", "",
+                   "0802 " + Bar + " 08 0A 00 9E 32 30 36 31 00 00 00 41 42 43 3F 31 " + Bar + " ....2061...ABC?1",
+                   "0812 " + Bar + " 32 33" + std::string(42, ' ') + " " + Bar + " 23"}));
 
     run = Run({"tape.t64", "/E=2", "/A", "/R"});
-    EXPECT_EQ(ReadFile(dir_ / "tape.dis"),
-              CrLfLines({"; " + Banner, "", "; Listing TAPE.T64 (Entry: 2) from $0801 to $0813", "",
-                         "; Invalid instruction follows:", ".BYTE 11", "PHP", "ASL A", "BRK",
-                         "; Invalid instruction follows:", ".BYTE 158", "; Invalid instruction follows:",
-                         ".BYTE 50", "BMI $083F", "AND ($00),Y", "BRK", "BRK", "EOR ($42,X)",
-                         "; Invalid instruction follows:", ".BYTE 67", "; Invalid instruction follows:",
-                         ".BYTE 63", "AND ($32),Y", "; Invalid instruction follows:", ".BYTE 51"}));
+    EXPECT_EQ(ReadFile(dir_ / "tape.dis"), CrLfLines({"; " + Banner,
+                                                      "",
+                                                      "; Listing TAPE.T64 (Entry: 2) from $0801 to $0813",
+                                                      "",
+                                                      "; Invalid instruction follows:",
+                                                      ".BYTE 11",
+                                                      "PHP",
+                                                      "ASL A",
+                                                      "BRK",
+                                                      "; Invalid instruction follows:",
+                                                      ".BYTE 158",
+                                                      "; Invalid instruction follows:",
+                                                      ".BYTE 50",
+                                                      "BMI $083F",
+                                                      "AND ($00),Y",
+                                                      "BRK",
+                                                      "BRK",
+                                                      "EOR ($42,X)",
+                                                      "; Invalid instruction follows:",
+                                                      ".BYTE 67",
+                                                      "; Invalid instruction follows:",
+                                                      ".BYTE 63",
+                                                      "AND ($32),Y",
+                                                      "; Invalid instruction follows:",
+                                                      ".BYTE 51"}));
 
     run = Run({"tape.t64", "/E=2", "/A"});
-    EXPECT_EQ(ReadFile(dir_ / "tape.dis"),
-              CrLfLines({Banner, "", "Listing TAPE.T64 (Entry: 2) from $0801 to $0813", "",
-                         "0801 " + Bar + " .....2061...ABC?123"}));
+    EXPECT_EQ(ReadFile(dir_ / "tape.dis"), CrLfLines({Banner, "", "Listing TAPE.T64 (Entry: 2) from $0801 to $0813", "",
+                                                      "0801 " + Bar + " .....2061...ABC?123"}));
 
     run = Run({"TAPE.T64", "/E=00002", "/I", "/$0900"});
     EXPECT_EQ(run.ExitCode, 0);
@@ -228,7 +244,9 @@ TEST_F(DormikRun, AbsolutePathArguments) {
 }
 
 TEST_F(DormikRun, WriteFailureKeepsTheOldFile) {
-    if (test_support::ProgramsRunOnWindows) GTEST_SKIP() << "a POSIX file-size limit makes the write fail; Windows has none (its unit tests end a failed read with exit code 74)";
+    if (test_support::ProgramsRunOnWindows)
+        GTEST_SKIP() << "a POSIX file-size limit makes the write fail; Windows has none (its unit tests end a failed "
+                        "read with exit code 74)";
     std::string data(0x8000, '\xEA');
     WriteFile(dir_ / "big.prg", Prg(0x1000, data));
     // An existing output that matches ignoring case is replaced under its own name.
@@ -276,10 +294,14 @@ TEST_F(DormikRun, LabelledSourceAssemblesToTheSameProgramFile) {
     };
     const std::vector<Case> cases = {
         {"all.prg", Prg(0x0000, all), {}, Prg(0x0000, all)},
-        {"top.prg", Prg(0xFE00, all.substr(0, 0x200)), {"--entry=$FF00", "--entry=$FFFE"},
+        {"top.prg",
+         Prg(0xFE00, all.substr(0, 0x200)),
+         {"--entry=$FF00", "--entry=$FFFE"},
          Prg(0xFE00, all.substr(0, 0x200))},
         {"zp.prg", Prg(0x0002, zeroPage), {}, Prg(0x0002, zeroPage)},
-        {"tape.t64", T64({{0xC000, Code}, {0x1000, all.substr(0x100, 0x300)}}), {"/E=2"},
+        {"tape.t64",
+         T64({{0xC000, Code}, {0x1000, all.substr(0x100, 0x300)}}),
+         {"/E=2"},
          Prg(0x1000, all.substr(0x100, 0x300))},
         {"game.p00", P00(0xC000, Code), {}, Prg(0xC000, Code)},
         {"part.prg", Prg(0xC000, Code), {"/$C002-C004"}, Prg(0xC002, Code.substr(2, 3))},
@@ -303,8 +325,8 @@ TEST_F(DormikRun, LabelledSourceHasTheHeaderAndScreenOfR) {
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Output, LfLines(Screen({"Disassembling GAME.PRG from $C000 to $C005", "OUT.ASM created"})));
     EXPECT_EQ(ReadFile(dir_ / "out.asm"),
-              CrLfLines({"; " + Banner, "", "; Disassembling GAME.PRG from $C000 to $C005", "",
-                         "        * = $C000", "LC000   LDA #$00", "        .BYTE $02,$60,$00,$EA"}));
+              CrLfLines({"; " + Banner, "", "; Disassembling GAME.PRG from $C000 to $C005", "", "        * = $C000",
+                         "LC000   LDA #$00", "        .BYTE $02,$60,$00,$EA"}));
 }
 
 }  // namespace

@@ -40,8 +40,7 @@ TEST(DormikDumps, HexDumpOfNineteenBytes) {
               (std::vector<std::string>{
                   "0801 " + Bar + " 0B 08 0A 00 9E 32 30 36 31 00 00 00 41 42 43 3F " + Bar + " .....2061...ABC?",
                   "0811 " + Bar + " 31 32 33" + std::string(39, ' ') + " " + Bar + " 123"}));
-    EXPECT_EQ(Dump(image, 0x0801, 0x0813, false),
-              (std::vector<std::string>{"0801 " + Bar + " .....2061...ABC?123"}));
+    EXPECT_EQ(Dump(image, 0x0801, 0x0813, false), (std::vector<std::string>{"0801 " + Bar + " .....2061...ABC?123"}));
 }
 
 TEST(DormikDumps, LineLengthsAndCuts) {
@@ -86,7 +85,10 @@ TEST(DormikDumps, OneByteLineKeepsTheCharacterColumn) {
 TEST(DormikDumps, CharactersFollowThePetsciiTable) {
     MemoryImage image = ImageWith(0x2000, Bytes("00 01 1F 80 9F 40 5C 41 C1"));
     std::string line = FormatAsciiDumpLine(image, 0x2000, 9);
-    EXPECT_EQ(line.substr(7), ".....@\x9C" "A" + std::string(1, static_cast<char>(PetsciiToPc(0xC1, true))));
+    EXPECT_EQ(line.substr(7),
+              ".....@\x9C"
+              "A" +
+                  std::string(1, static_cast<char>(PetsciiToPc(0xC1, true))));
 }
 
 }  // namespace

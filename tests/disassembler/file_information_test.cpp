@@ -25,16 +25,11 @@ TEST(DormikRange, RequestedAddressesOutsideTheProgramAreDropped) {
     };
     // The program fills $0801-$CFFF.
     const std::vector<Case> cases = {
-        {false, 0, false, 0, false, 0x0801, 0xCFFF},
-        {true, 0xC000, true, 0xC0FF, false, 0xC000, 0xC0FF},
-        {true, 0x0801, true, 0xCFFF, false, 0x0801, 0xCFFF},
-        {true, 0xCFFF, true, 0xCFFF, false, 0xCFFF, 0xCFFF},
-        {true, 0x0800, false, 0, false, 0x0801, 0xCFFF},
-        {true, 0xD000, false, 0, false, 0x0801, 0xCFFF},
-        {false, 0, true, 0xD000, false, 0x0801, 0xCFFF},
-        {false, 0, true, 0x0801, false, 0x0801, 0x0801},
-        {true, 0xC000, true, 0xBFFF, false, 0xC000, 0xCFFF},
-        {true, 0x0700, true, 0x0900, false, 0x0801, 0x0900},
+        {false, 0, false, 0, false, 0x0801, 0xCFFF},         {true, 0xC000, true, 0xC0FF, false, 0xC000, 0xC0FF},
+        {true, 0x0801, true, 0xCFFF, false, 0x0801, 0xCFFF}, {true, 0xCFFF, true, 0xCFFF, false, 0xCFFF, 0xCFFF},
+        {true, 0x0800, false, 0, false, 0x0801, 0xCFFF},     {true, 0xD000, false, 0, false, 0x0801, 0xCFFF},
+        {false, 0, true, 0xD000, false, 0x0801, 0xCFFF},     {false, 0, true, 0x0801, false, 0x0801, 0x0801},
+        {true, 0xC000, true, 0xBFFF, false, 0xC000, 0xCFFF}, {true, 0x0700, true, 0x0900, false, 0x0801, 0x0900},
         {true, 0xC000, true, 0xC0FF, true, 0x0801, 0xCFFF},
     };
     for (const auto& c : cases) {
@@ -54,13 +49,11 @@ TEST(DormikHeader, PartOfAPrgFile) {
     DisassemblerSettings settings = Loaded(0x0801, 0xCFFF);
     settings.Start = 0xC000;
     settings.End = 0xC0FF;
-    EXPECT_EQ(OutputHeaderLines(settings),
-              (std::vector<std::string>{"DORMIK v1.1  - C64 (6510) DisAssembler", "",
-                                        "Disassembling GAME.PRG from $C000 to $C0FF",
-                                        "  Total C64 file from $0801 to $CFFF", ""}));
-    EXPECT_EQ(HeadingScreenLines(settings),
-              (std::vector<std::string>{"Disassembling GAME.PRG from $C000 to $C0FF",
-                                        "  Total C64 file from $0801 to $CFFF"}));
+    EXPECT_EQ(OutputHeaderLines(settings), (std::vector<std::string>{"DORMIK v1.1  - C64 (6510) DisAssembler", "",
+                                                                     "Disassembling GAME.PRG from $C000 to $C0FF",
+                                                                     "  Total C64 file from $0801 to $CFFF", ""}));
+    EXPECT_EQ(HeadingScreenLines(settings), (std::vector<std::string>{"Disassembling GAME.PRG from $C000 to $C0FF",
+                                                                      "  Total C64 file from $0801 to $CFFF"}));
 }
 
 TEST(DormikHeader, WholeT64EntryAsSourceAndDump) {

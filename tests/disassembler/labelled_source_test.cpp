@@ -61,8 +61,8 @@ Lines Labelled(const Program& program) {
     }
     const InProcessAssembly assembly = AssembleInProcess(text);
     if (assembly.ErrorCode != 0)
-        return ::testing::AssertionFailure() << "error " << assembly.ErrorCode << " in line " << assembly.ErrorLine
-                                             << ": " << assembly.ErrorText;
+        return ::testing::AssertionFailure()
+               << "error " << assembly.ErrorCode << " in line " << assembly.ErrorLine << ": " << assembly.ErrorText;
     if (assembly.LowestAddress != program.Start || assembly.HighestAddress != program.End())
         return ::testing::AssertionFailure() << "range " << assembly.LowestAddress << "-" << assembly.HighestAddress;
     for (std::size_t i = 0; i < program.Data.size(); ++i) {
@@ -134,22 +134,27 @@ TEST(DormikLabels, EdgesOfTheWalk) {
         Lines Wanted;  // lines that must be in the source
     };
     const std::vector<Case> cases = {
-        {"an instruction that does not fit the range is data", {Bytes("EA AD 00"), 0xC000},
+        {"an instruction that does not fit the range is data",
+         {Bytes("EA AD 00"), 0xC000},
          {"LC000   NOP", "        .BYTE $AD,$00"}},
         {"a branch past $FFFF is data", {Bytes("EA D0 10"), 0xFFFD}, {"LFFFD   NOP", "        .BYTE $D0,$10"}},
         {"a branch below $0000 is data", {Bytes("D0 80"), 0x0000}, {"L0000   .BYTE $D0,$80"}},
         {"a branch back from $FFFE stays a branch", {Bytes("D0 FE"), 0xFFFE}, {"LFFFE   BNE LFFFE"}},
-        {"an undocumented opcode ends the path", {Bytes("EA 02 EA"), 0xC000},
-         {"LC000   NOP", "        .BYTE $02,$EA"}},
-        {"a data line breaks at a target", {Bytes("AD 07 C0 60 01 02 03 04 05"), 0xC000},
+        {"an undocumented opcode ends the path", {Bytes("EA 02 EA"), 0xC000}, {"LC000   NOP", "        .BYTE $02,$EA"}},
+        {"a data line breaks at a target",
+         {Bytes("AD 07 C0 60 01 02 03 04 05"), 0xC000},
          {"LC000   LDA LC007", "        RTS", "        .BYTE $01,$02,$03", "LC007   .BYTE $04,$05"}},
-        {"zero-page forms stay numbers in a zero-page range", {Bytes("A5 05 B5 06 AD 05 00 60"), 0x0002},
+        {"zero-page forms stay numbers in a zero-page range",
+         {Bytes("A5 05 B5 06 AD 05 00 60"), 0x0002},
          {"L0002   LDA $05", "L0004   LDA $06,X", "        LDA L0004+1"}},
-        {"an indirect JMP ends the path", {Bytes("6C 14 03 EA EA"), 0xC000},
+        {"an indirect JMP ends the path",
+         {Bytes("6C 14 03 EA EA"), 0xC000},
          {"LC000   JMP ($0314)", "        .BYTE $EA,$EA"}},
-        {"JMP indirect below $0100 and JSR targets", {Bytes("20 06 C0 6C FC 00 60"), 0xC000},
+        {"JMP indirect below $0100 and JSR targets",
+         {Bytes("20 06 C0 6C FC 00 60"), 0xC000},
          {"LC000   JSR LC006", "        JMP ($00FC)", "LC006   RTS"}},
-        {"absolute below $0100 without a zero-page form", {Bytes("B9 10 00 BE 20 00 4C 30 00"), 0xC000},
+        {"absolute below $0100 without a zero-page form",
+         {Bytes("B9 10 00 BE 20 00 4C 30 00"), 0xC000},
          {"LC000   LDA ZP_10,Y", "        LDX ZP_20,Y", "        JMP ZP_30", "ZP_10 = $10"}},
         {"entry points, one outside, one inside an instruction",
          {Bytes("60 A9 60 60"), 0xC000, {0xC001, 0xC002, 0xB000}},
@@ -158,20 +163,26 @@ TEST(DormikLabels, EdgesOfTheWalk) {
         {"a path that runs into an instruction reached before is data",
          {Bytes("4C 04 C0 2C A9 01 60"), 0xC000, {0xC000, 0xC003}},
          {"LC000   JMP LC004",
-          "LC003   .BYTE $2C                               ; reached as code, but it runs into the instruction at $C004",
+          "LC003   .BYTE $2C                               ; reached as code, but it runs into the instruction at "
+          "$C004",
           "LC004   LDA #$01"}},
         {"a BASIC program without SYS is data; the walk starts behind it",
-         {Bytes("07 08 0A 00 99 00 00 00 60"), 0x0801}, {"; 10 PRINT ", "L0809   RTS"}},
+         {Bytes("07 08 0A 00 99 00 00 00 60"), 0x0801},
+         {"; 10 PRINT ", "L0809   RTS"}},
         {"line numbers that do not ascend (10 REM, 10 SYS 2067) make no stub",
          {Bytes("07 08 0A 00 8F 00 11 08 0A 00 9E 32 30 36 37 00 00 00 60"), 0x0801},
          {"L0801   .BYTE $07,$08,$0A,$00,$8F,$00,$11,$08"}},
-        {"SYS( before the number", {Bytes("0C 08 0A 00 9E 28 32 30 36 33 00 00 00 EA 60"), 0x0801},
+        {"SYS( before the number",
+         {Bytes("0C 08 0A 00 9E 28 32 30 36 33 00 00 00 EA 60"), 0x0801},
          {"; 10 SYS (2063", "START   RTS"}},
-        {"SYS with leading zeros", {Bytes("0D 08 0A 00 9E 30 30 32 30 36 33 00 00 00 60"), 0x0801},
+        {"SYS with leading zeros",
+         {Bytes("0D 08 0A 00 9E 30 30 32 30 36 33 00 00 00 60"), 0x0801},
          {"; 10 SYS 002063", "START   RTS"}},
-        {"a SYS number outside the range is no entry", {Bytes("0B 08 0A 00 9E 34 30 39 36 00 00 00 60"), 0x0801},
+        {"a SYS number outside the range is no entry",
+         {Bytes("0B 08 0A 00 9E 34 30 39 36 00 00 00 60"), 0x0801},
          {"; 10 SYS 4096", "L080D   RTS"}},
-        {"a data line exactly half printable gets its text", {Bytes("60 48 01"), 0xC000},
+        {"a data line exactly half printable gets its text",
+         {Bytes("60 48 01"), 0xC000},
          {"        .BYTE $48,$01                           ; H."}},
     };
     for (const Case& c : cases) {
@@ -193,9 +204,9 @@ public:
         Program program;
         const unsigned size = Pick(8) == 0 ? 1 + Pick(4000) : 1 + Pick(300);
         switch (Pick(4)) {
-            case 0: program.Start = 0x10000 - size; break;                // ends at $FFFF
-            case 1: program.Start = Pick(0x100); break;                   // starts in zero page
-            case 2: program.Start = 0x0801; break;                        // may hold a BASIC stub
+            case 0: program.Start = 0x10000 - size; break;  // ends at $FFFF
+            case 1: program.Start = Pick(0x100); break;     // starts in zero page
+            case 2: program.Start = 0x0801; break;          // may hold a BASIC stub
             default: program.Start = Pick(0x10000 - size + 1); break;
         }
         const bool codeLike = Pick(2) == 0;
@@ -216,11 +227,14 @@ private:
         const DecodedOpcode decoded = DecodeOpcode(opcode);
         if (decoded.Mnemonic == Mnemonic::None && Pick(4) != 0) return;
         program.Data += static_cast<char>(opcode);
-        if (decoded.Length == 2) program.Data += static_cast<char>(decoded.Mode == AddressingMode::Relative ? Pick(16) - 8 : Pick(256));
+        if (decoded.Length == 2)
+            program.Data += static_cast<char>(decoded.Mode == AddressingMode::Relative ? Pick(16) - 8 : Pick(256));
         if (decoded.Length == 3) {
             unsigned target = Pick(0x10000);
-            if (Pick(3) == 0) target = Pick(0x100);
-            else if (Pick(2) == 0) target = program.Start + Pick(size);
+            if (Pick(3) == 0)
+                target = Pick(0x100);
+            else if (Pick(2) == 0)
+                target = program.Start + Pick(size);
             program.Data += static_cast<char>(target & 0xFF);
             program.Data += static_cast<char>((target >> 8) & 0xFF);
         }

@@ -220,8 +220,8 @@ TEST(DormikOptions, RandomOptionTextsFollowTheGrammar) {
             option += alphabet[(seed >> 16) % alphabet.size()];
         }
         std::smatch match;
-        bool expected = std::regex_match(option, range) || std::regex_match(option, end) ||
-                        std::regex_match(option, letters);
+        bool expected =
+            std::regex_match(option, range) || std::regex_match(option, end) || std::regex_match(option, letters);
         if (std::regex_match(option, match, entry)) {
             long value = std::stol(match[1].str());
             expected = value >= 1 && value <= 65535;

@@ -55,8 +55,8 @@ void WriteNeighbours() {
     mkdir("dir.asm", 0755);
 }
 
-const std::set<std::string> Neighbours = {"inc.asm", "nest.asm", "loop.asm", "bad.asm", "bin.prg",   "top.prg",
-                                          "short.prg", "bin.p00", "bin.t64",  "dir.asm", "main.asm"};
+const std::set<std::string> Neighbours = {"inc.asm",   "nest.asm", "loop.asm", "bad.asm", "bin.prg", "top.prg",
+                                          "short.prg", "bin.p00",  "bin.t64",  "dir.asm", "main.asm"};
 
 // Identity of every neighbour as last written. A run may replace one (.OPT O=inc.asm
 // writes a program file in its place), which gives it a new inode.
@@ -160,8 +160,8 @@ std::vector<std::string> NamesCutAtANul(std::string_view source) {
 std::vector<std::string> NamesMovedIn() {
     static const int watch = [] {
         const int descriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (descriptor < 0 || inotify_add_watch(descriptor, fuzz_scratch::ScratchDirectory().c_str(),
-                                                  IN_MOVED_FROM | IN_MOVED_TO) < 0)
+        if (descriptor < 0 ||
+            inotify_add_watch(descriptor, fuzz_scratch::ScratchDirectory().c_str(), IN_MOVED_FROM | IN_MOVED_TO) < 0)
             std::abort();
         return descriptor;
     }();

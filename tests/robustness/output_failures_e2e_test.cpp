@@ -137,7 +137,8 @@ TEST(OutputFailures, NameLongerThanTheFileSystemAllows) {
 }
 
 TEST(OutputFailures, ReadOnlyDirectoryForAUserWithoutRoot) {
-    if (test_support::ProgramsRunOnWindows) GTEST_SKIP() << "POSIX users and permissions: Wine runs the Windows programs as the one user of its prefix";
+    if (test_support::ProgramsRunOnWindows)
+        GTEST_SKIP() << "POSIX users and permissions: Wine runs the Windows programs as the one user of its prefix";
     if (!NonRootUserAvailable()) GTEST_SKIP() << "no user without root's rights to run the programs as";
     for (const Output& output : Outputs()) {
         SCOPED_TRACE(output.Label);
@@ -158,7 +159,9 @@ TEST(OutputFailures, ReadOnlyDirectoryForAUserWithoutRoot) {
 }
 
 TEST(OutputFailures, WriteFailsMidway) {
-    if (test_support::ProgramsRunOnWindows) GTEST_SKIP() << "a POSIX file-size limit makes the write fail; Windows has none (its unit tests end a failed read with exit code 74)";
+    if (test_support::ProgramsRunOnWindows)
+        GTEST_SKIP() << "a POSIX file-size limit makes the write fail; Windows has none (its unit tests end a failed "
+                        "read with exit code 74)";
     for (const Output& output : Outputs()) {
         SCOPED_TRACE(output.Label);
         ScratchDir dir;

@@ -26,12 +26,12 @@ struct Input {
     std::string Label;
     const std::string& Program;
     std::vector<std::string> Arguments;
-    std::string FileName;       // the input on disk
-    std::string Contents;       // what it holds when it is readable
-    std::string MainSource;     // KARVEL's main file when the input is an include
-    std::string CannotOpen;     // the last screen line when it cannot be opened
+    std::string FileName;    // the input on disk
+    std::string Contents;    // what it holds when it is readable
+    std::string MainSource;  // KARVEL's main file when the input is an include
+    std::string CannotOpen;  // the last screen line when it cannot be opened
     int CannotOpenExit;
-    std::string PrintedName;    // the name in the I/O failure message
+    std::string PrintedName;  // the name in the I/O failure message
 };
 
 const std::vector<Input>& Inputs() {
@@ -40,9 +40,23 @@ const std::vector<Input>& Inputs() {
         {"DORMIK input", DormikPath, {"game"}, "game.prg", prg, "", "Error:  Cannot open GAME.PRG", 2, "GAME.PRG"},
         {"LISTRA input", ListraPath, {"game"}, "game.prg", prg, "", "Error:  Cannot open GAME.PRG", 2, "GAME.PRG"},
         {"KARVEL source", KarvelPath, {"main"}, "main.asm", " nop\r\n", "", "Cannot open source file", 11, "MAIN.ASM"},
-        {"KARVEL include file", KarvelPath, {"main"}, "inc.asm", " nop\r\n", ".include inc\r\n",
-         "  .include inc", 22, "INC.ASM"},
-        {"KARVEL binary file", KarvelPath, {"main"}, "bin.prg", prg, ".incbin bin.prg\r\n", "  .incbin bin.prg", 22,
+        {"KARVEL include file",
+         KarvelPath,
+         {"main"},
+         "inc.asm",
+         " nop\r\n",
+         ".include inc\r\n",
+         "  .include inc",
+         22,
+         "INC.ASM"},
+        {"KARVEL binary file",
+         KarvelPath,
+         {"main"},
+         "bin.prg",
+         prg,
+         ".incbin bin.prg\r\n",
+         "  .incbin bin.prg",
+         22,
          "BIN.PRG"},
     };
     return inputs;
@@ -63,7 +77,8 @@ void ExpectCannotOpen(const Input& input, const ProgramRun& run) {
 }
 
 TEST(UnreadableInputs, NoReadPermissionForAUserWithoutRoot) {
-    if (test_support::ProgramsRunOnWindows) GTEST_SKIP() << "POSIX users and permissions: Wine runs the Windows programs as the one user of its prefix";
+    if (test_support::ProgramsRunOnWindows)
+        GTEST_SKIP() << "POSIX users and permissions: Wine runs the Windows programs as the one user of its prefix";
     if (!NonRootUserAvailable()) GTEST_SKIP() << "no user without root's rights to run the programs as";
     for (const Input& input : Inputs()) {
         SCOPED_TRACE(input.Label);

@@ -19,7 +19,8 @@ ScratchDir::ScratchDir() {
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-        std::filesystem::path candidate = std::filesystem::temp_directory_path() / ("kit-test-" + std::to_string(random()));
+        std::filesystem::path candidate =
+            std::filesystem::temp_directory_path() / ("kit-test-" + std::to_string(random()));
         std::error_code error;
         if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
     }

@@ -1,10 +1,10 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
-#include <pwd.h>
-#include <sys/resource.h>
 #include <grp.h>
 #include <poll.h>
+#include <pwd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +32,8 @@ std::string CopyForAllUsers(const std::string& program) {
     auto known = copies.find(program);
     if (known != copies.end()) return known->second;
     OpenToAllUsers(folder.Path(), false);
-    const std::filesystem::path copy = folder / std::to_string(copies.size()) / std::filesystem::path(program).filename();
+    const std::filesystem::path copy =
+        folder / std::to_string(copies.size()) / std::filesystem::path(program).filename();
     std::filesystem::create_directory(copy.parent_path());
     OpenToAllUsers(copy.parent_path(), false);
     std::filesystem::copy_file(program, copy);
@@ -125,8 +126,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         dup2(pipeEnds[1], STDOUT_FILENO);
         dup2(errorEnds[1], STDERR_FILENO);
         for (int end : {pipeEnds[0], pipeEnds[1], errorEnds[0], errorEnds[1]}) close(end);
-        if (nobody != nullptr && (setgroups(0, nullptr) != 0 || setgid(nobodyGroup) != 0 ||
-                                  setuid(nobodyUser) != 0))
+        if (nobody != nullptr && (setgroups(0, nullptr) != 0 || setgid(nobodyGroup) != 0 || setuid(nobodyUser) != 0))
             _exit(125);
         if (chdir(workDir.c_str()) != 0) _exit(126);
         if (fileSizeLimit > 0) {

@@ -74,8 +74,8 @@ std::string ProgramPathArgument(const std::filesystem::path& path);
 // timeoutSeconds greater than 0 ends a child that runs longer with SIGALRM; its
 // exit code is then TimedOutExitCode.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::filesystem::path& workDir, long fileSizeLimit = 0,
-                      bool asNonRootUser = false, unsigned timeoutSeconds = 0);
+                      const std::filesystem::path& workDir, long fileSizeLimit = 0, bool asNonRootUser = false,
+                      unsigned timeoutSeconds = 0);
 inline constexpr int TimedOutExitCode = 128 + 14;
 
 // True when RunProgram can run a program as a user without root's rights: the

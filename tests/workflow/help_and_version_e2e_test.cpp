@@ -22,7 +22,9 @@ struct Program {
 
 TEST(HelpAndVersion, EveryProgramAnswersBothAndRefusesUnknownLongOptions) {
     const std::vector<Program> programs = {
-        {"karvel", test_support::KarvelPath, {"--error-format=gnu", "--vice-labels=FILE", "--deps=FILE", "--include-dir=DIR"}},
+        {"karvel",
+         test_support::KarvelPath,
+         {"--error-format=gnu", "--vice-labels=FILE", "--deps=FILE", "--include-dir=DIR"}},
         {"dormik", test_support::DormikPath, {"--labels", "--entry=$hexnum", "--utf8"}},
         {"listra", test_support::ListraPath, {"--utf8", "--control-names"}},
     };

@@ -35,15 +35,14 @@ TEST(Make, RulesRunOnceAndCleanRemovesWhatTheyMade) {
     ScratchDir dir;
     WriteFile(dir / "x.asm", " *=$C000\n LDA #1\n RTS\n");
     WriteFile(dir / "y.prg", Bytes("01 08 0B 08 0A 00 9E 32 30 36 31 00 00 00"));
-    WriteFile(dir / "Makefile",
-              "KARVEL = " + test_support::ProgramCommandText(test_support::KarvelPath) + "\n" +
-                  "DORMIK = " + test_support::ProgramCommandText(test_support::DormikPath) + "\n" +
-                  "LISTRA = " + test_support::ProgramCommandText(test_support::ListraPath) + "\n" +
-                  "all: x.prg x.dis y.txt\n"
-                  "x.prg: x.asm\n\t$(KARVEL) $< $@\n"
-                  "x.dis: x.prg\n\t$(DORMIK) $< $@\n"
-                  "y.txt: y.prg\n\t$(LISTRA) $< $@\n"
-                  "clean:\n\trm -f x.prg x.dis y.txt\n");
+    WriteFile(dir / "Makefile", "KARVEL = " + test_support::ProgramCommandText(test_support::KarvelPath) + "\n" +
+                                    "DORMIK = " + test_support::ProgramCommandText(test_support::DormikPath) + "\n" +
+                                    "LISTRA = " + test_support::ProgramCommandText(test_support::ListraPath) + "\n" +
+                                    "all: x.prg x.dis y.txt\n"
+                                    "x.prg: x.asm\n\t$(KARVEL) $< $@\n"
+                                    "x.dis: x.prg\n\t$(DORMIK) $< $@\n"
+                                    "y.txt: y.prg\n\t$(LISTRA) $< $@\n"
+                                    "clean:\n\trm -f x.prg x.dis y.txt\n");
     const std::vector<std::string> sources = dir.Entries();
 
     ProgramRun first = RunProgram(make, {}, dir.Path());
@@ -81,7 +80,7 @@ TEST(Make, DependencyFilesFollowIncludesAndBinaryFiles) {
     std::filesystem::create_directories(dir / "data");
     const std::string main = " *=$C000\n .INCLUDE inc/screen\n .INCBIN colours.prg\n RTS\n";
     WriteFile(dir / "src/game.asm", main);
-    WriteFile(dir / "src/inc/screen.asm", "CLEAR LDA #1\n");  // found beside game.asm
+    WriteFile(dir / "src/inc/screen.asm", "CLEAR LDA #1\n");    // found beside game.asm
     WriteFile(dir / "data/colours.prg", Bytes("00 C1 00 01"));  // found in --include-dir
     WriteFile(dir / "Makefile",
               "KARVEL = " + test_support::ProgramCommandText(test_support::KarvelPath) + "\n" +
@@ -147,11 +146,11 @@ TEST(Make, DependencyFilesEscapeWhatMakeReadsSpecially) {
         WriteFile(dir / (c.Stem + ".asm"), " *=$C000\r\n .INCLUDE " + c.Include + "\r\n RTS\r\n");
         WriteFile(dir / c.Include, " NOP\r\n");
         WriteFile(dir / "axb.asm", "");
-        WriteFile(dir / "Makefile",
-                  "KARVEL = " + test_support::ProgramCommandText(test_support::KarvelPath) + "\n" +
-                      ".PHONY: all\nall: " + c.MakeName + "\n"
-                      "%.prg:\n\t$(KARVEL) '$*.asm' '$@' --deps=deps.d\n"
-                      "-include deps.d\n");
+        WriteFile(dir / "Makefile", "KARVEL = " + test_support::ProgramCommandText(test_support::KarvelPath) + "\n" +
+                                        ".PHONY: all\nall: " + c.MakeName +
+                                        "\n"
+                                        "%.prg:\n\t$(KARVEL) '$*.asm' '$@' --deps=deps.d\n"
+                                        "-include deps.d\n");
         const ProgramRun first = RunProgram(make, {}, dir.Path());
         ASSERT_EQ(first.ExitCode, 0) << c.Stem << "\n" << first.Output;
         EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Makefile", c.Stem + ".asm", c.Stem + ".prg", "axb.asm",
@@ -179,7 +178,8 @@ TEST(Make, TheExamplesBuildWithTheirMakefile) {
     ASSERT_EQ(first.ExitCode, 0) << first.Output;
     for (const char* made : {"hello.prg", "hello.d", "hello.lbl", "liftoff.prg", "liftoff.d", "liftoff.lbl"})
         EXPECT_TRUE(FileExists(dir / made)) << made;
-    EXPECT_EQ(ReadFile(dir / "hello.d").substr(0, 49), "hello.prg hello.lbl: hello.asm screen.asm colours") << ReadFile(dir / "hello.d");
+    EXPECT_EQ(ReadFile(dir / "hello.d").substr(0, 49), "hello.prg hello.lbl: hello.asm screen.asm colours")
+        << ReadFile(dir / "hello.d");
     EXPECT_EQ(RunProgram(make, {"-q", karvel}, dir.Path()).ExitCode, 0);
     Touch(dir, "screen.asm");
     const ProgramRun again = RunProgram(make, {karvel}, dir.Path());

@@ -37,13 +37,15 @@ TEST(ViceLabels, TheGlobalLabelsOfAnExampleAreAcmes) {
     if (acme.empty()) GTEST_SKIP() << "ACME is not installed";
     const std::filesystem::path examples = test_support::FixtureDir.parent_path().parent_path() / "examples";
     ScratchDir dir;
-    for (const char* name : {"hello.asm", "screen.asm", "colours.prg"}) std::filesystem::copy_file(examples / name, dir / name);
+    for (const char* name : {"hello.asm", "screen.asm", "colours.prg"})
+        std::filesystem::copy_file(examples / name, dir / name);
     for (const char* name : {"hello.a", "screen.a"})
         std::filesystem::copy_file(test_support::FixtureDir / "assembler/vice" / name, dir / name);
 
     const ProgramRun karvel = RunProgram(test_support::KarvelPath, {"hello", "--vice-labels=karvel.lbl"}, dir.Path());
     ASSERT_EQ(karvel.ExitCode, 0) << karvel.Output;
-    const ProgramRun other = RunProgram(acme, {"-f", "cbm", "-o", "acme.prg", "--vicelabels", "acme.lbl", "hello.a"}, dir.Path());
+    const ProgramRun other =
+        RunProgram(acme, {"-f", "cbm", "-o", "acme.prg", "--vicelabels", "acme.lbl", "hello.a"}, dir.Path());
     ASSERT_EQ(other.ExitCode, 0) << other.Output;
     ASSERT_EQ(ReadFile(dir / "hello.prg"), ReadFile(dir / "acme.prg")) << "the translation is not the same program";
 
@@ -59,8 +61,9 @@ TEST(ViceLabels, TheGlobalLabelsOfAnExampleAreAcmes) {
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << file;
 
     // ACME lists constants too; KARVEL leaves them out.
-    const std::set<std::string> constants = {"CHROUT", "GETIN",  "BORDER",    "RASTER",    "SCREEN", "COLOURS", "COLOURCOUNT",
-                                             "ROW",    "MIDDLE", "SCREENRAM", "COLOURMAP", "BLANK",  "WHITE"};
+    const std::set<std::string> constants = {"CHROUT",    "GETIN",       "BORDER", "RASTER", "SCREEN",
+                                             "COLOURS",   "COLOURCOUNT", "ROW",    "MIDDLE", "SCREENRAM",
+                                             "COLOURMAP", "BLANK",       "WHITE"};
     std::set<std::string> acmeLabels;
     for (const std::string& line : NonEmptyLines(ReadFile(dir / "acme.lbl")))
         if (constants.count(line.substr(line.find('.') + 1)) == 0) acmeLabels.insert(line);

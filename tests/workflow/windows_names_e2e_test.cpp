@@ -85,13 +85,21 @@ TEST_F(WindowsPrograms, NulAsAnOutputIsWrittenInPlace) {
 }
 
 TEST_F(WindowsPrograms, NamesBeyondAsciiComeFromTheWideCommandLine) {
-    const std::string name = "Gr\xC3\xBC\xC3\x9F" "e";  // Grüße
+    const std::string name =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e";  // Grüße
     WriteFile(dir_ / (name + ".asm"), Source);
     // Wine's file system, like Windows', ignores the case of ü as well; the names
     // made from the input's take its case on disk and are shown with ASCII upper-cased.
-    ProgramRun run = RunProgram(KarvelPath, {"GR\xC3\x9C\xC3\x9F" "E", "/S"}, dir_.Path());
+    ProgramRun run = RunProgram(KarvelPath,
+                                {"GR\xC3\x9C\xC3\x9F"
+                                 "E",
+                                 "/S"},
+                                dir_.Path());
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
-    EXPECT_NE(run.Output.find("Assembling GR\xC3\x9C\xC3\x9F" "E.ASM\nGR\xC3\xBC\xC3\x9F" "E.PRG created from $C000"),
+    EXPECT_NE(run.Output.find("Assembling GR\xC3\x9C\xC3\x9F"
+                              "E.ASM\nGR\xC3\xBC\xC3\x9F"
+                              "E.PRG created from $C000"),
               std::string::npos)
         << run.Output;
     EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{name + ".asm", name + ".prg", name + ".rep"}));
