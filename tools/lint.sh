@@ -88,4 +88,13 @@ cppcheck --quiet --std=c++20 --language=c++ --library=posix --library=googletest
     --suppress=missingIncludeSystem --suppress=readdirCalled --suppress=getpwnamCalled \
     --suppress=internalAstError:tests/basiclister/detokenizer_test.cpp \
     -I . -I tests common assembler disassembler basiclister tests || status=1
+
+# The layout of .clang-format. Another major version of clang-format lays some lines
+# out differently, so only the one the code was formatted with is asked.
+if clang-format --version 2>/dev/null | grep -q 'version 14\.'; then
+    echo "clang-format"
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror || status=1
+else
+    echo "layout not checked: no clang-format 14"
+fi
 exit $status
