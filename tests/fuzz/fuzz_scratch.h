@@ -21,8 +21,8 @@
 // would end the fuzzer without a word and without keeping the input. The targets
 // link with --wrap=_Exit: inside a program run the wrapper aborts instead, which
 // libFuzzer reports as a crash and keeps; any other _Exit works as ever.
-extern "C" [[noreturn]] void __real__Exit(
-    int status);  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" [[noreturn]] void __real__Exit(int status);
 
 namespace fuzz_scratch {
 
@@ -42,8 +42,8 @@ public:
 
 }  // namespace fuzz_scratch
 
-extern "C" [[noreturn]] void __wrap__Exit(
-    int status) {  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" [[noreturn]] void __wrap__Exit(int status) {
     // libFuzzer's own ends (70 for a timeout, 77 for a crash) pass through.
     if (!fuzz_scratch::InProgramRun() || status != ExitInputOutputFailed) __real__Exit(status);
     std::fprintf(stderr, "==fuzz== the program ended itself with _Exit(%d) during the run\n", status);
