@@ -34,7 +34,7 @@ struct CommandLineVerdict {
 
 inline CommandLineVerdict Refused(std::string note = {}) { return {false, std::move(note)}; }
 
-// One long option of a program: "--name" or "--name=value".
+// One long option of a program: --NAME or --NAME=VALUE.
 template <typename Settings>
 struct LongOption {
     std::string_view Name;       // with its leading "--"
@@ -61,8 +61,8 @@ extern const std::span<const InformationOption> InformationOptionTable;
 // "option '--deps' needs a value: --deps=FILE"
 std::string NeedsValueNote(std::string_view name, std::string_view valueName);
 
-// Reads one argument that begins with "--" into the settings: "--name" for an option
-// without a value, "--name=value" with a value that is not empty.
+// Reads one argument that begins with "--" into the settings: --NAME for an option
+// without a value, --NAME=VALUE with a value that is not empty.
 template <typename Settings>
 CommandLineVerdict ReadLongOption(std::span<const LongOption<Settings>> table, std::string_view argument,
                                   Settings& settings) {
