@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -111,18 +112,12 @@ bool StaysInScratchDirectory(std::string_view source) {
 // could name a file outside the working directory ("/", "\\" or "..") is dropped.
 std::vector<std::string> ArgumentWords(std::string_view text) {
     std::vector<std::string> words;
-    std::size_t position = 0;
-    while (position <= text.size() && words.size() < 16) {
-        std::size_t blank = text.find(' ', position);
-        if (blank == std::string_view::npos) blank = text.size();
-        std::string word(text.substr(position, blank - position));
-        position = blank + 1;
-        if (word.empty()) continue;
+    for (std::string& word : fuzz_scratch::BlankSeparatedWords(text)) {
         if (word.starts_with("--")) {
             if (word.find_first_of("/\\") == std::string::npos && word.find("..") == std::string::npos)
-                words.push_back(word);
-        } else {
-            for (std::string& option : fuzz_scratch::OptionWords(word)) words.push_back(std::move(option));
+                words.push_back(std::move(word));
+        } else if (std::optional<std::string> option = fuzz_scratch::AsOptionWord(std::move(word))) {
+            words.push_back(std::move(*option));
         }
     }
     return words;

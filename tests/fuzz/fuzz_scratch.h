@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -130,10 +131,8 @@ inline void RemoveAllBut(const std::set<std::string>& kept) {
     for (const std::string& name : doomed) unlink((ScratchDirectory() + name).c_str());
 }
 
-// The option arguments of the first input line: words separated by blanks, each
-// made to begin with '/'. A word that would read as a host path (a further '/' or
-// '\') is dropped, so no option can name a file outside the working directory.
-inline std::vector<std::string> OptionWords(std::string_view text) {
+// The words of the first input line, separated by blanks: at most 16.
+inline std::vector<std::string> BlankSeparatedWords(std::string_view text) {
     std::vector<std::string> words;
     std::size_t position = 0;
     while (position <= text.size() && words.size() < 16) {
@@ -141,11 +140,24 @@ inline std::vector<std::string> OptionWords(std::string_view text) {
         if (blank == std::string_view::npos) blank = text.size();
         std::string word(text.substr(position, blank - position));
         position = blank + 1;
-        if (word.empty()) continue;
-        if (word.front() != '/') word.insert(word.begin(), '/');
-        if (word.find_first_of("/\\", 1) != std::string::npos) continue;
-        words.push_back(word);
+        if (!word.empty()) words.push_back(std::move(word));
     }
+    return words;
+}
+
+// The word made to begin with '/'; none when it would read as a host path (a further
+// '/' or '\'), so that no option can name a file outside the working directory.
+inline std::optional<std::string> AsOptionWord(std::string word) {
+    if (word.front() != '/') word.insert(word.begin(), '/');
+    if (word.find_first_of("/\\", 1) != std::string::npos) return std::nullopt;
+    return word;
+}
+
+// The option arguments of the first input line, each made to begin with '/'.
+inline std::vector<std::string> OptionWords(std::string_view text) {
+    std::vector<std::string> words;
+    for (std::string& word : BlankSeparatedWords(text))
+        if (std::optional<std::string> option = AsOptionWord(std::move(word))) words.push_back(std::move(*option));
     return words;
 }
 
