@@ -29,8 +29,8 @@ done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 full_us=$(median "${full[@]}")
 tiny_us=$(median "${tiny[@]}")
-lines=$(wc -l <FULL.TXT)
-bytes=$(wc -c <FULL.TXT)
+lines=$(wc -l <full.txt)
+bytes=$(wc -c <full.txt)
 awk -v f="$full_us" -v t="$tiny_us" -v l="$lines" -v b="$bytes" -v r="$RUNS" 'BEGIN {
     printf "listra: $0801-$9FFF program (%d lines, %d bytes of text) %.0f us, empty listing %.0f us, median of %d alternating runs\n", l, b, f, t, r
     printf "listra: ratio %.2f (target below 2.00)\n", f / t
