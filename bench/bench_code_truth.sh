@@ -29,12 +29,12 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 : > "$work/manifest.txt"
 
-# Returns 0 when the C program was built; the samples that need extra drivers or
-# a linker configuration of their own are left out.
+# A sample that does not build here is left out with a message (diodemo needs a
+# disk driver the C64 library lacks, so it is not in the list).
 build_c() {
     local name="$1"
     shift
-    if (cd "$work" && cl65 -t c64 -O -g -Wl --dbgfile,"$name.dbg" -Ln "$name.lbl" -o "$name.prg" "$@") \
+    if (cd "$work" && cl65 -t c64 -O -g -Wl --dbgfile,"$name.dbg" -Ln "$name.lbl" -m "$name.map" -o "$name.prg" "$@") \
         >/dev/null 2>&1; then
         echo "$name cc65" >> "$work/manifest.txt"
     else
@@ -45,6 +45,9 @@ for name in ascii enumdevdir fire gunzip65 hello mandelbrot mousedemo nachtm pla
     build_c "$name" "$samples/$name.c"
 done
 build_c tutorial "$samples/tutorial/hello.c" "$samples/tutorial/text.s"
+# The overlay samples: the main program only, its overlays load from files of their own.
+build_c overlaydemo -C c64-overlay.cfg "$samples/overlaydemo.c"
+build_c multidemo -C c64-overlay.cfg "$samples/multidemo.c"
 
 # The ACME examples that need no library beyond the examples folder.
 cp -r "$examples" "$work/acme"

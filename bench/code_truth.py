@@ -6,7 +6,9 @@ from instructions:
   cc65  the debug file of ld65: bytes of the segments CODE, ONCE, STARTUP and LOWCODE
         are code, all others (EXEHDR, RODATA, DATA, INIT) data. The compiled C
         modules carry spans, and none of their data spans lies in a code segment;
-        the library modules carry none, so for them the segment decides. Real labels
+        the library modules carry none, so for them the segment decides, and the
+        pieces of the library that mix code and data (the map of ld65 tells where)
+        are left out of the measure. Real labels
         are the symbols of the label file and the debug file whose address is a code
         byte (the linker's own __NAME__ symbols left out).
   acme  the report of ACME: a line whose statement is a mnemonic gives its opcode
@@ -20,7 +22,7 @@ with a label, at its address.
 
 Usage: code_truth.py WORKDIR DORMIK KARVEL
 WORKDIR holds manifest.txt: one line per program, "NAME KIND", with NAME.prg and,
-for cc65, NAME.dbg and NAME.lbl, for acme NAME.rep beside it.
+for cc65, NAME.dbg, NAME.lbl and NAME.map, for acme NAME.rep beside it.
 """
 import os
 import re
@@ -64,24 +66,42 @@ def ParseRecords(path):
     return records
 
 
+def LibraryPieces(path):
+    """(module, segment, offset, size) of each library module in an ld65 map."""
+    pieces, module = [], None
+    for line in open(path, encoding="latin-1"):
+        if line.startswith("Segment list"):
+            break
+        match = re.match(r"^\S.*\((.+)\):$", line)
+        if match or re.match(r"^\S", line):
+            module = match.group(1) if match else None
+            continue
+        match = re.match(r"^\s+(\w+)\s+Offs=([0-9A-F]+)\s+Size=([0-9A-F]+)", line)
+        if match and module:
+            pieces.append((module, match.group(1), int(match.group(2), 16),
+                           int(match.group(3), 16)))
+    return pieces
+
+
 def Cc65Truth(name, load, size):
-    code, data_segment, spanned = set(), set(), set()
+    code, unsure = set(), set()
     segments = {}
     records = ParseRecords(name + ".dbg")
     for kind, fields in records:
-        if kind != "seg" or "ooffs" not in fields:
+        # Overlays go to files of their own; only the segments of this file count.
+        if kind != "seg" or fields.get("oname") != os.path.basename(name) + ".prg":
             continue
         start = load + int(fields["ooffs"]) - 2
-        segments[fields["id"]] = start
-        piece = range(start, start + int(fields["size"], 16))
+        segments[fields["name"]] = start
         if fields["name"] in CODE_SEGMENTS:
-            code.update(piece)
-        elif fields["name"] == "DATA":
-            data_segment.update(piece)
-    for kind, fields in records:
-        if kind == "span" and fields["seg"] in segments:
-            start = segments[fields["seg"]] + int(fields["start"])
-            spanned.update(range(start, start + int(fields["size"])))
+            code.update(range(start, start + int(fields["size"], 16)))
+    # The library keeps self-modifying routines in DATA beside its variables, and
+    # the driver kernel of the extended memory keeps its stand-in driver, code, in
+    # RODATA; its modules carry no spans, so nothing tells their bytes apart: they
+    # count for neither side.
+    for module, segment, offset, length in LibraryPieces(name + ".map"):
+        if segment in segments and (segment == "DATA" or module == "em-kernel.o"):
+            unsure.update(range(segments[segment] + offset, segments[segment] + offset + length))
     labels = set()
     for line in open(name + ".lbl", encoding="latin-1"):
         words = line.split()
@@ -90,9 +110,6 @@ def Cc65Truth(name, load, size):
     for kind, fields in records:
         if kind == "sym" and fields.get("type") == "lab" and "val" in fields:
             labels.add(int(fields["val"], 16))
-    # The library keeps self-modifying routines in DATA beside its variables, and
-    # without spans nothing tells them apart: those bytes count for neither side.
-    unsure = data_segment - spanned
     return code, {a for a in labels if a in code and load <= a < load + size}, unsure
 
 
@@ -233,8 +250,8 @@ def main():
                   100 * Ratio(m["on"], m["labels"]), "%d/%d" % (same[index], len(rows))]
     total = "%-16s %-5s %6s %6d | %7.4f %7.3f %5.1f%% %5s| %7.4f %7.3f %5.1f%% %5s"
     print(total % ("total", "", "", totals[0]["truth"], *cells))
-    print("real labels: %d; bytes called code: dormik %d, da65 %d; library DATA bytes"
-          " left out as unsure: %d" % (totals[0]["labels"], totals[0]["found"],
+    print("real labels: %d; bytes called code: dormik %d, da65 %d; library bytes of code"
+          " and data mixed, left out: %d" % (totals[0]["labels"], totals[0]["found"],
                                        totals[1]["found"], sum(row[3] for row in rows)))
 
 
