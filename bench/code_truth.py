@@ -147,6 +147,8 @@ def AcmeTruth(name, load, size):
 def DormikFound(listing):
     """Code bytes and labelled addresses of a KARVEL compiling list."""
     code, labelled = set(), set()
+    if not os.path.exists(listing):
+        return code, labelled
     for line in open(listing, encoding="latin-1"):
         match = re.match(r"^([0-9A-F]{4})  ((?:[0-9A-F]{2} ?)+)(?:\.\.\.)?(.*?)\s+\d+\)  (.*)$",
                          line.rstrip("\r\n"))
@@ -163,6 +165,8 @@ def DormikFound(listing):
 
 def Da65Found(path):
     code, labelled, pending = set(), set(), False
+    if not os.path.exists(path):
+        return code, labelled
     for line in open(path, encoding="latin-1"):
         line = line.rstrip("\n")
         labelled_here = bool(re.match(r"^[A-Za-z_@][\w@]*:", line))
