@@ -150,7 +150,8 @@ private:
         for (unsigned value = 0; value < zeroPageConstants_.size(); ++value)
             if (zeroPageConstants_[value]) constants.emplace(value, ZeroPageName(value) + " = $" + HexByte(value));
         for (const auto& [address, name] : systemConstants_)
-            constants.emplace(address, std::string(name) + " = $" + (address < 0x100 ? HexByte(address) : HexWord(address)));
+            constants.emplace(address,
+                              std::string(name) + " = $" + (address < 0x100 ? HexByte(address) : HexWord(address)));
         for (const auto& [address, line] : constants) file_.Line(line);
         if (!constants.empty()) file_.Line("");
     }

@@ -279,8 +279,9 @@ std::span<const SystemName> SystemNames() { return SystemNameTable; }
 
 const SystemName* FindSystemName(std::uint32_t address) {
     // The first name that begins above the address; the one before it may cover it.
-    const auto after = std::upper_bound(SystemNameTable.begin(), SystemNameTable.end(), address,
-                                        [](std::uint32_t wanted, const SystemName& name) { return wanted < name.Address; });
+    const auto after =
+        std::upper_bound(SystemNameTable.begin(), SystemNameTable.end(), address,
+                         [](std::uint32_t wanted, const SystemName& name) { return wanted < name.Address; });
     if (after == SystemNameTable.begin()) return nullptr;
     const SystemName& candidate = *(after - 1);
     return address - candidate.Address < candidate.Size ? &candidate : nullptr;

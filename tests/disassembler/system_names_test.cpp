@@ -50,13 +50,27 @@ TEST(SystemNames, AnAddressGetsTheNameThatCoversIt) {
         std::uint32_t Address;
         const char* Text;
     } cases[] = {
-        {0x0000, "D6510"},          {0x0002, ""},            {0x002C, "TXTTAB+1"},
-        {0x00FB, ""},               {0x0314, "CINV"},        {0x0315, "CINV+1"},
-        {0x0400, "SCREEN_RAM"},     {0x07E7, "SCREEN_RAM+999"}, {0x07F9, "SPRITE_POINTERS+1"},
-        {0xD000, "SPRITE0_X"},      {0xD02E, "SPRITE7_COLOR"}, {0xD02F, ""},
-        {0xD401, "VOICE1_FREQ+1"},  {0xDBFF, "COLOUR_RAM+1023"}, {0xDC0D, "CIA1_ICR"},
-        {0xDD00, "CIA2_PORT_A"},    {0xFFD2, "CHROUT"},      {0xFFD4, "CHROUT+2"},
-        {0xFFF6, ""},               {0xFFFF, "IRQ_VECTOR+1"}, {0x10000, ""},
+        {0x0000, "D6510"},
+        {0x0002, ""},
+        {0x002C, "TXTTAB+1"},
+        {0x00FB, ""},
+        {0x0314, "CINV"},
+        {0x0315, "CINV+1"},
+        {0x0400, "SCREEN_RAM"},
+        {0x07E7, "SCREEN_RAM+999"},
+        {0x07F9, "SPRITE_POINTERS+1"},
+        {0xD000, "SPRITE0_X"},
+        {0xD02E, "SPRITE7_COLOR"},
+        {0xD02F, ""},
+        {0xD401, "VOICE1_FREQ+1"},
+        {0xDBFF, "COLOUR_RAM+1023"},
+        {0xDC0D, "CIA1_ICR"},
+        {0xDD00, "CIA2_PORT_A"},
+        {0xFFD2, "CHROUT"},
+        {0xFFD4, "CHROUT+2"},
+        {0xFFF6, ""},
+        {0xFFFF, "IRQ_VECTOR+1"},
+        {0x10000, ""},
         {0xFFFFFFFF, ""},  // a branch below $0000
     };
     for (const auto& c : cases) EXPECT_EQ(SystemNameText(c.Address), c.Text) << std::hex << c.Address;
