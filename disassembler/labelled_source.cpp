@@ -14,6 +14,7 @@
 #include "common/instruction_text.h"
 #include "disassembler/basic_stub.h"
 #include "disassembler/code_map.h"
+#include "disassembler/system_names.h"
 
 namespace dormik {
 
@@ -36,9 +37,14 @@ bool NamesAddress(AddressingMode mode) {
 // below $0100.
 bool ShortensToZeroPage(AddressingMode mode) { return mode == Absolute || mode == AbsoluteX || mode == AbsoluteY; }
 
+// A zero-page pointer keeps its two-byte form whatever its operand is, so it may
+// name a system location (but never a label: the range's labels are left as they were).
+bool NamesPointer(AddressingMode mode) { return mode == IndexedIndirect || mode == IndirectIndexed; }
+
 std::uint32_t OperandTarget(const MemoryImage& image, std::uint32_t address, AddressingMode mode) {
     const std::uint8_t low = image[static_cast<std::uint16_t>(address + 1)];
     if (mode == Relative) return address + 2 + static_cast<std::uint32_t>(static_cast<std::int8_t>(low));
+    if (NamesPointer(mode)) return low;
     return image.WordAt(address + 1);
 }
 
@@ -51,6 +57,7 @@ public:
           file_(file),
           start_(settings.Start),
           end_(settings.End),
+          systemNames_(settings.SystemNames),
           map_(start_, end_),
           marks_(end_ - start_ + 1, 0) {}
 
@@ -105,13 +112,15 @@ private:
         for (std::uint32_t at = start_; at <= end_; ++at) {
             if (map_.Role(at) != ByteRole::InstructionStart) continue;
             const DecodedOpcode decoded = DecodeOpcode(image_[static_cast<std::uint16_t>(at)]);
-            if (!NamesAddress(decoded.Mode)) continue;
+            if (!NamesAddress(decoded.Mode) && !(systemNames_ && NamesPointer(decoded.Mode))) continue;
             const std::uint32_t target = OperandTarget(image_, at, decoded.Mode);
-            if (map_.Contains(target)) {
+            if (map_.Contains(target) && NamesAddress(decoded.Mode)) {
                 if (map_.Role(target) == ByteRole::InstructionRest)
                     Mark(map_.InstructionHolding(target), Labelled);
                 else
                     Mark(target, Break | Labelled);
+            } else if (const SystemName* name = UsableSystemName(target)) {
+                systemConstants_[name->Address] = name->Name;
             } else if (ShortensToZeroPage(decoded.Mode) && target < 0x100) {
                 zeroPageConstants_[target] = true;
             }
@@ -135,14 +144,20 @@ private:
         }
     }
 
+    // The zero-page constants and the system names, together in address order.
     void WriteConstants() {
-        bool any = false;
-        for (unsigned value = 0; value < zeroPageConstants_.size(); ++value) {
-            if (!zeroPageConstants_[value]) continue;
-            file_.Line(ZeroPageName(value) + " = $" + HexByte(value));
-            any = true;
-        }
-        if (any) file_.Line("");
+        std::map<std::uint32_t, std::string> constants;
+        for (unsigned value = 0; value < zeroPageConstants_.size(); ++value)
+            if (zeroPageConstants_[value]) constants.emplace(value, ZeroPageName(value) + " = $" + HexByte(value));
+        for (const auto& [address, name] : systemConstants_)
+            constants.emplace(address,
+                              std::string(name) + " = $" + (address < 0x100 ? HexByte(address) : HexWord(address)));
+        for (const auto& [address, line] : constants) file_.Line(line);
+        if (!constants.empty()) file_.Line("");
+    }
+
+    const SystemName* UsableSystemName(std::uint32_t target) const {
+        return systemNames_ ? FindSystemName(target) : nullptr;
     }
 
     static std::string ZeroPageName(unsigned value) { return "ZP_" + HexByte(value); }
@@ -152,13 +167,15 @@ private:
     }
 
     // How an operand names its target: a label, a label and an offset into an
-    // instruction, a zero-page constant, or empty when the number stays.
+    // instruction, a system name (with an offset into its bytes), a zero-page
+    // constant, or empty when the number stays.
     std::string TargetName(std::uint32_t target, AddressingMode mode) const {
-        if (map_.Contains(target)) {
+        if (map_.Contains(target) && NamesAddress(mode)) {
             if (map_.Role(target) != ByteRole::InstructionRest) return LabelName(target);
             const std::uint32_t holder = map_.InstructionHolding(target);
             return LabelName(holder) + "+" + std::to_string(target - holder);
         }
+        if (UsableSystemName(target)) return SystemNameText(target);
         if (ShortensToZeroPage(mode) && target < 0x100) return ZeroPageName(target);
         return {};
     }
@@ -184,17 +201,18 @@ private:
         const DecodedOpcode decoded = DecodeOpcode(image_[static_cast<std::uint16_t>(address)]);
         StartLine(address);
         std::string name;
-        if (NamesAddress(decoded.Mode)) name = TargetName(OperandTarget(image_, address, decoded.Mode), decoded.Mode);
+        if (NamesAddress(decoded.Mode) || NamesPointer(decoded.Mode))
+            name = TargetName(OperandTarget(image_, address, decoded.Mode), decoded.Mode);
         if (name.empty()) {
             line_ += FormatInstructionSource(image_, static_cast<std::uint16_t>(address)).Text();
         } else {
             line_ += MnemonicText(decoded.Mnemonic);
             line_ += ' ';
-            if (decoded.Mode == Indirect) line_ += '(';
+            if (decoded.Mode == Indirect || NamesPointer(decoded.Mode)) line_ += '(';
             line_ += name;
-            if (decoded.Mode == AbsoluteX) line_ += ",X";
-            if (decoded.Mode == AbsoluteY) line_ += ",Y";
-            if (decoded.Mode == Indirect) line_ += ')';
+            if (decoded.Mode == AbsoluteX || decoded.Mode == IndexedIndirect) line_ += ",X";
+            if (decoded.Mode == Indirect || NamesPointer(decoded.Mode)) line_ += ')';
+            if (decoded.Mode == AbsoluteY || decoded.Mode == IndirectIndexed) line_ += ",Y";
         }
         if (MarksAt(address) & EnteredInside) AddComment(overlapComments_.at(address));
         EndLine();
@@ -251,11 +269,13 @@ private:
     LineSink& file_;
     std::uint32_t start_;
     std::uint32_t end_;
+    bool systemNames_;
     CodeMap map_;
     std::vector<std::uint8_t> marks_;
     std::optional<BasicStub> stub_;
     std::optional<std::uint32_t> startLabel_;
     std::array<bool, 256> zeroPageConstants_{};
+    std::map<std::uint32_t, std::string_view> systemConstants_;
     std::map<std::uint32_t, std::string> overlapComments_;
     std::string line_;
 };

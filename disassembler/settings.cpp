@@ -33,7 +33,7 @@ constexpr std::array<std::string_view, 18> UsageTable = {
     "Otherwise PRG file format is supposed.",
 };
 
-constexpr std::array<LongOption<DisassemblerSettings>, 3> LongOptionTable = {{
+constexpr std::array<LongOption<DisassemblerSettings>, 4> LongOptionTable = {{
     {"--labels", "",
      [](DisassemblerSettings& settings, std::string_view) {
          settings.Labels = true;
@@ -48,6 +48,12 @@ constexpr std::array<LongOption<DisassemblerSettings>, 3> LongOptionTable = {{
          return true;
      },
      "with --labels: a further entry point of the code (repeatable)"},
+    {"--no-system-names", "",
+     [](DisassemblerSettings& settings, std::string_view) {
+         settings.SystemNames = false;
+         return true;
+     },
+     "with --labels: keep numbers for the C64's own addresses"},
     {"--utf8", "",
      [](DisassemblerSettings& settings, std::string_view) {
          settings.Utf8Output = true;
@@ -127,6 +133,7 @@ CommandLineVerdict ParseCommandLine(const std::vector<std::string>& arguments, D
     if (names.empty()) return Refused();
     // An entry point only steers the walk of --labels.
     if (!settings.EntryPoints.empty() && !settings.Labels) return Refused("option '--entry' needs '--labels'");
+    if (!settings.SystemNames && !settings.Labels) return Refused("option '--no-system-names' needs '--labels'");
     if (settings.Labels) settings.AssemblySource = true;
 
     settings.InputFileName = CompleteFileName(names[0], ".PRG");

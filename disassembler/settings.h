@@ -32,6 +32,7 @@ struct DisassemblerSettings {
     // program; --entry=$XXXX adds an entry point of that walk (in the order given).
     bool Labels = false;
     std::vector<std::uint16_t> EntryPoints;
+    bool SystemNames = true;  // --no-system-names clears it: operands outside the range stay numbers
     bool Utf8Output = false;  // --utf8: UTF-8 text with LF line ends
     // Filled by loading: the range the loader filled and the range the output covers.
     std::uint16_t LoadStart = 0;

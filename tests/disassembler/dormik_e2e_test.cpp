@@ -305,6 +305,10 @@ TEST_F(DormikRun, LabelledSourceAssemblesToTheSameProgramFile) {
          Prg(0x1000, all.substr(0x100, 0x300))},
         {"game.p00", P00(0xC000, Code), {}, Prg(0xC000, Code)},
         {"part.prg", Prg(0xC000, Code), {"/$C002-C004"}, Prg(0xC002, Code.substr(2, 3))},
+        {"plain.prg",
+         Prg(0xC000, all.substr(0x400, 0x400)),
+         {"--no-system-names"},
+         Prg(0xC000, all.substr(0x400, 0x400))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File);

@@ -14,6 +14,7 @@
 
 #include "common/instruction_set.h"
 #include "disassembler/in_process_assembler.h"
+#include "disassembler/system_names.h"
 #include "support/test_support.h"
 
 namespace dormik {
@@ -36,7 +37,7 @@ struct Program {
     unsigned End() const { return Start + static_cast<unsigned>(Data.size()) - 1; }
 };
 
-Lines Labelled(const Program& program) {
+Lines Labelled(const Program& program, bool systemNames = true) {
     MemoryImage image;
     image.Bytes.fill(0xEA);  // bytes outside the range must not matter
     for (std::size_t i = 0; i < program.Data.size(); ++i)
@@ -45,6 +46,7 @@ Lines Labelled(const Program& program) {
     settings.Start = static_cast<std::uint16_t>(program.Start);
     settings.End = static_cast<std::uint16_t>(program.End());
     settings.EntryPoints = program.Entries;
+    settings.SystemNames = systemNames;
     Lines lines;
     LineSink file(lines);
     WriteLabelledSource(image, settings, file);
@@ -149,13 +151,13 @@ TEST(DormikLabels, EdgesOfTheWalk) {
          {"L0002   LDA $05", "L0004   LDA $06,X", "        LDA L0004+1"}},
         {"an indirect JMP ends the path",
          {Bytes("6C 14 03 EA EA"), 0xC000},
-         {"LC000   JMP ($0314)", "        .BYTE $EA,$EA"}},
+         {"LC000   JMP (CINV)", "        .BYTE $EA,$EA"}},
         {"JMP indirect below $0100 and JSR targets",
          {Bytes("20 06 C0 6C FC 00 60"), 0xC000},
          {"LC000   JSR LC006", "        JMP ($00FC)", "LC006   RTS"}},
         {"absolute below $0100 without a zero-page form",
          {Bytes("B9 10 00 BE 20 00 4C 30 00"), 0xC000},
-         {"LC000   LDA ZP_10,Y", "        LDX ZP_20,Y", "        JMP ZP_30", "ZP_10 = $10"}},
+         {"LC000   LDA ZP_10,Y", "        LDX ZP_20,Y", "        JMP ARYTAB+1", "ZP_10 = $10"}},
         {"entry points, one outside, one inside an instruction",
          {Bytes("60 A9 60 60"), 0xC000, {0xC001, 0xC002, 0xB000}},
          {"; Entry $B000 lies outside $C000-$C003", "        .BYTE $60",
@@ -192,6 +194,112 @@ TEST(DormikLabels, EdgesOfTheWalk) {
             EXPECT_TRUE(Holds(lines, wanted)) << wanted << "\n" << ::testing::PrintToString(lines);
         EXPECT_TRUE(AssemblesBack(c.Input, lines));
     }
+}
+
+TEST(DormikLabels, OperandsOutsideTheRangeGetTheSystemsNames) {
+    struct Case {
+        const char* What;
+        Program Input;
+        std::string Named;     // the instruction's line with names
+        std::string Constant;  // the header line it needs, empty for none
+        std::string Plain;     // the line with --no-system-names
+    };
+    const std::vector<Case> cases = {
+        {"a KERNAL routine", {Bytes("20 D2 FF"), 0xC000}, "LC000   JSR CHROUT", "CHROUT = $FFD2", "LC000   JSR $FFD2"},
+        {"a VIC-II register", {Bytes("8D 20 D0"), 0xC000}, "LC000   STA BORDER", "BORDER = $D020", "LC000   STA $D020"},
+        {"the high byte of a SID pair",
+         {Bytes("AD 01 D4"), 0xC000},
+         "LC000   LDA VOICE1_FREQ+1",
+         "VOICE1_FREQ = $D400",
+         "LC000   LDA $D401"},
+        {"indexed into colour RAM",
+         {Bytes("9D 00 D9"), 0xC000},
+         "LC000   STA COLOUR_RAM+256,X",
+         "COLOUR_RAM = $D800",
+         "LC000   STA $D900,X"},
+        {"a hardware vector, indexed by Y",
+         {Bytes("B9 FF FF"), 0xC000},
+         "LC000   LDA IRQ_VECTOR+1,Y",
+         "IRQ_VECTOR = $FFFE",
+         "LC000   LDA $FFFF,Y"},
+        {"a zero-page location in absolute form",
+         {Bytes("AD C5 00"), 0xC000},
+         "LC000   LDA LSTX",
+         "LSTX = $C5",
+         "LC000   LDA ZP_C5"},
+        {"a zero-page pointer (zp),Y",
+         {Bytes("B1 2B"), 0xC000},
+         "LC000   LDA (TXTTAB),Y",
+         "TXTTAB = $2B",
+         "LC000   LDA ($2B),Y"},
+        {"a zero-page pointer (zp,X)",
+         {Bytes("81 7B"), 0xC000},
+         "LC000   STA (TXTPTR+1,X)",
+         "TXTPTR = $7A",
+         "LC000   STA ($7B,X)"},
+        {"zero-page form stays a number", {Bytes("A5 C5"), 0xC000}, "LC000   LDA $C5", "", "LC000   LDA $C5"},
+        {"an address without a name", {Bytes("AD 2F D0"), 0xC000}, "LC000   LDA $D02F", "", "LC000   LDA $D02F"},
+        {"a label inside the range wins", {Bytes("AD 00 04"), 0x0400}, "L0400   LDA L0400", "", "L0400   LDA L0400"},
+        {"a pointer into the range gets no label",
+         {Bytes("B1 00 00"), 0x0000},
+         "L0000   LDA (D6510),Y",
+         "D6510 = $00",
+         "L0000   LDA ($00),Y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const Lines named = Labelled(c.Input);
+        EXPECT_TRUE(Holds(named, c.Named)) << ::testing::PrintToString(named);
+        const bool hasConstant = !c.Constant.empty();
+        EXPECT_EQ(named.front() == c.Constant, hasConstant) << ::testing::PrintToString(named);
+        EXPECT_TRUE(AssemblesBack(c.Input, named));
+        const Lines plain = Labelled(c.Input, false);
+        EXPECT_TRUE(Holds(plain, c.Plain)) << ::testing::PrintToString(plain);
+        EXPECT_TRUE(AssemblesBack(c.Input, plain));
+    }
+}
+
+TEST(DormikLabels, SystemNamesAreDefinedOnceInAddressOrder) {
+    // CHROUT twice, BORDER and a ZP_ constant around the zero-page name TXTTAB.
+    const Program program{Bytes("20 D2 FF 8D FC 00 B1 2B 8D 20 D0 4C D2 FF"), 0xC000};
+    const Lines lines = Labelled(program);
+    EXPECT_EQ(lines, (Lines{
+                         "TXTTAB = $2B",
+                         "ZP_FC = $FC",
+                         "BORDER = $D020",
+                         "CHROUT = $FFD2",
+                         "",
+                         "        * = $C000",
+                         "LC000   JSR CHROUT",
+                         "        STA ZP_FC",
+                         "        LDA (TXTTAB),Y",
+                         "        STA BORDER",
+                         "        JMP CHROUT",
+                     }));
+    EXPECT_TRUE(AssemblesBack(program, lines));
+}
+
+// Each name of the table, in an absolute operand (and a zero-page one as a pointer),
+// read back by the assembler.
+TEST(DormikLabels, EveryNameAssemblesBackToItsAddress) {
+    Program program{"", 0xC000};
+    unsigned names = 0;
+    for (const SystemName& entry : SystemNames()) {
+        for (std::uint32_t address : {std::uint32_t{entry.Address}, std::uint32_t{entry.Address} + entry.Size - 1u}) {
+            program.Data += Bytes("AD");
+            program.Data += static_cast<char>(address & 0xFF);
+            program.Data += static_cast<char>(address >> 8);
+            if (address < 0x100) program.Data += Bytes("B1") + static_cast<char>(address);
+        }
+        ++names;
+    }
+    program.Data += Bytes("60");
+    const Lines lines = Labelled(program);
+    const auto isConstant = [](const std::string& line) {
+        return !line.empty() && line[0] != ' ' && line.find(" = $") != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isConstant), names);
+    EXPECT_TRUE(AssemblesBack(program, lines));
 }
 
 // Random programs: half plain random bytes, half built from documented instructions

@@ -174,6 +174,9 @@ TEST(DormikOptions, LongOptionsForTheLabelledSource) {
     EXPECT_EQ(settings.CommentPrefix, "; ");
     EXPECT_EQ(settings.EntryPoints, (std::vector<std::uint16_t>{0xC000, 0x0001}));
     EXPECT_EQ(settings.OutputFileName, "game.dis");
+    EXPECT_TRUE(settings.SystemNames);
+    EXPECT_FALSE(Parsed({"game", "--no-system-names", "--labels"}, accepted).SystemNames);
+    EXPECT_TRUE(accepted);
 
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
              {"game", "--labels", "--entry="},
@@ -182,12 +185,17 @@ TEST(DormikOptions, LongOptionsForTheLabelledSource) {
              {"game", "--labels", "--entry=$12345"},
              {"game", "--labels", "--entry=$C00G"},
              {"game", "--entry=$C000"},  // an entry point means something only with --labels
+             {"game", "--no-system-names"},
+             {"game", "--labels", "--no-system-names=1"},
          }) {
         Parsed(arguments, accepted);
         EXPECT_FALSE(accepted) << arguments.back();
     }
     DisassemblerSettings alone;
     EXPECT_EQ(ParseCommandLine({"game", "--entry=$C000"}, alone).Note, "option '--entry' needs '--labels'");
+    DisassemblerSettings unnamed;
+    EXPECT_EQ(ParseCommandLine({"game", "--no-system-names"}, unnamed).Note,
+              "option '--no-system-names' needs '--labels'");
 
     // Every other argument that begins with "--" is an unknown option; a file of
     // such a name is given with "./" in front.
