@@ -102,7 +102,7 @@ TEST(DormikLabels, ProgramWithLabelsDataAndOverlaps) {
                          "        LDA $02",
                          "        BNE LC011+1",
                          "        RTS",
-                         "LC019   .BYTE $48,$49,$21,$00                   ; HI!.",
+                         "LC019   .BYTE $48,$49,$21,$00                   ; hi!.",
                      }));
     EXPECT_TRUE(AssemblesBack(program, lines));
 }
@@ -137,8 +137,8 @@ TEST(DormikLabels, EdgesOfTheWalk) {
         {"an instruction that does not fit the range is data",
          {Bytes("EA AD 00"), 0xC000},
          {"LC000   NOP", "        .BYTE $AD,$00"}},
-        {"a branch past $FFFF is data", {Bytes("EA D0 10"), 0xFFFD}, {"LFFFD   NOP", "        .BYTE $D0,$10"}},
-        {"a branch below $0000 is data", {Bytes("D0 80"), 0x0000}, {"L0000   .BYTE $D0,$80"}},
+        {"a branch past $FFFF is data", {Bytes("EA D0 10"), 0xFFFD}, {"LFFFD   NOP", "        .BYTE $D0,$10                           ; P."}},
+        {"a branch below $0000 is data", {Bytes("D0 80"), 0x0000}, {"L0000   .BYTE $D0,$80                           ; P."}},
         {"a branch back from $FFFE stays a branch", {Bytes("D0 FE"), 0xFFFE}, {"LFFFE   BNE LFFFE"}},
         {"an undocumented opcode ends the path", {Bytes("EA 02 EA"), 0xC000}, {"LC000   NOP", "        .BYTE $02,$EA"}},
         {"a data line breaks at a target",
@@ -183,7 +183,7 @@ TEST(DormikLabels, EdgesOfTheWalk) {
          {"; 10 SYS 4096", "L080D   RTS"}},
         {"a data line exactly half printable gets its text",
          {Bytes("60 48 01"), 0xC000},
-         {"        .BYTE $48,$01                           ; H."}},
+         {"        .BYTE $48,$01                           ; h."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
