@@ -11,7 +11,7 @@ namespace dormik {
 namespace {
 
 constexpr std::size_t EncodingCount = 5;
-constexpr std::size_t MinimumTextLength = 4;
+constexpr std::size_t MinimumTextLength = 5;
 // Longer runs are looked at in parts, so that a long data block costs no more than
 // its length.
 constexpr std::size_t LongestLookedAt = 4 * TextCharactersPerLine;
@@ -32,11 +32,6 @@ bool IsScreenEncoding(TextEncoding encoding) {
 bool IsTextByte(TextEncoding encoding, std::uint8_t byte) {
     if (!IsScreenEncoding(encoding)) return PrintablePetscii(byte);
     return byte <= 0x3F || IsBetween(byte, LetterA, LetterZ);
-}
-
-bool IsLetter(TextEncoding encoding, std::uint8_t byte) {
-    if (IsScreenEncoding(encoding)) return IsBetween(byte, 0x01, 0x1A) || IsBetween(byte, LetterA, LetterZ);
-    return IsBetween(byte, LetterA, LetterZ) || IsBetween(byte, 0x61, 0x7A) || IsBetween(byte, 0xC1, 0xDA);
 }
 
 // For each directive, the source character that writes each byte (0 where none
@@ -72,21 +67,46 @@ const std::array<SourceTable, EncodingCount>& SourceTables() {
 
 const SourceTable& SourceTableOf(TextEncoding encoding) { return SourceTables()[static_cast<std::size_t>(encoding)]; }
 
+// The letter of a byte in lower case as the C64 shows it, and whether the C64 shows
+// it as a capital; 0 for a byte that is no letter.
+struct ShownLetter {
+    char Lower = 0;
+    bool Capital = false;
+};
+
+ShownLetter LetterOf(TextEncoding encoding, std::uint8_t byte) {
+    const char lower = static_cast<char>('a' + (byte & 0x1F) - 1);
+    if (IsBetween(byte, LetterA, LetterZ)) return {lower, IsScreenEncoding(encoding)};
+    if (IsScreenEncoding(encoding) ? IsBetween(byte, 0x01, 0x1A)
+                                   : IsBetween(byte, 0x61, 0x7A) || IsBetween(byte, 0xC1, 0xDA))
+        return {lower, !IsScreenEncoding(encoding)};
+    return {};
+}
+
+bool IsVowel(char lower) {
+    return lower == 'a' || lower == 'e' || lower == 'i' || lower == 'o' || lower == 'u' || lower == 'y';
+}
+
 // Whether the bytes read as text rather than as a table that happens to hold such
-// values: long enough, mostly letters, digits and blanks, not one byte repeated. Small
-// numbers are screen-code letters too, so screen codes need a blank as well.
+// values: long enough, mostly letters, digits and blanks, not one byte repeated,
+// vowels among the letters, and no capital right after a small letter. Small numbers
+// are screen-code letters too, so screen codes need a blank as well.
 bool ReadsAsText(TextEncoding encoding, std::span<const std::uint8_t> bytes) {
     if (bytes.size() < MinimumTextLength) return false;
-    std::size_t letters = 0, words = 0, blanks = 0;
+    std::size_t letters = 0, vowels = 0, words = 0, blanks = 0;
     bool varied = false;
+    bool afterSmallLetter = false;
     for (std::uint8_t byte : bytes) {
-        const bool letter = IsLetter(encoding, byte);
-        letters += letter;
+        const ShownLetter letter = LetterOf(encoding, byte);
+        if (afterSmallLetter && letter.Lower != 0 && letter.Capital) return false;
+        afterSmallLetter = letter.Lower != 0 && !letter.Capital;
+        letters += letter.Lower != 0;
+        vowels += IsVowel(letter.Lower);
         blanks += byte == BlankByte;
-        words += letter || byte == BlankByte || IsBetween(byte, '0', '9');
+        words += letter.Lower != 0 || byte == BlankByte || IsBetween(byte, '0', '9');
         varied = varied || byte != bytes[0];
     }
-    if (letters == 0 || !varied || 4 * words < 3 * bytes.size()) return false;
+    if (letters == 0 || 5 * vowels < letters || !varied || 4 * words < 3 * bytes.size()) return false;
     return !IsScreenEncoding(encoding) || blanks > 0;
 }
 
