@@ -67,8 +67,8 @@ const std::array<SourceTable, EncodingCount>& SourceTables() {
 
 const SourceTable& SourceTableOf(TextEncoding encoding) { return SourceTables()[static_cast<std::size_t>(encoding)]; }
 
-// The letter of a byte in lower case as the C64 shows it, and whether the C64 shows
-// it as a capital; 0 for a byte that is no letter.
+// The letter of a byte in lower case, and whether the C64 shows it as a capital; 0
+// for a byte that is no letter.
 struct ShownLetter {
     char Lower = 0;
     bool Capital = false;
@@ -76,6 +76,9 @@ struct ShownLetter {
 
 ShownLetter LetterOf(TextEncoding encoding, std::uint8_t byte) {
     const char lower = static_cast<char>('a' + (byte & 0x1F) - 1);
+    // .ASC text is ASCII, whose letter case reads the other way round.
+    if (encoding == TextEncoding::Asc && (IsBetween(byte, LetterA, LetterZ) || IsBetween(byte, 0x61, 0x7A)))
+        return {lower, byte <= LetterZ};
     if (IsBetween(byte, LetterA, LetterZ)) return {lower, IsScreenEncoding(encoding)};
     if (IsScreenEncoding(encoding) ? IsBetween(byte, 0x01, 0x1A)
                                    : IsBetween(byte, 0x61, 0x7A) || IsBetween(byte, 0xC1, 0xDA))

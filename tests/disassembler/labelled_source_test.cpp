@@ -194,6 +194,74 @@ TEST(DormikLabels, EdgesOfTheWalk) {
     }
 }
 
+// A data line with a comment, as the source writes it: unlabelled, the comment in its
+// column.
+std::string Commented(const std::string& data, const std::string& comment) {
+    std::string line = "        " + data;
+    line.resize(48, ' ');
+    return line + "; " + comment;
+}
+
+TEST(DormikLabels, TextInDataIsWrittenAsTextWhereADirectiveGivesItsBytes) {
+    struct Case {
+        const char* What;
+        Program Input;
+        Lines Wanted;
+    };
+    // Each program starts with an RTS, so the walk ends at once and the rest is data.
+    const Case cases[] = {
+        {"PETSCII without shifted letters is .TEXT, in the case the C64 shows",
+         {Bytes("60 48 45 4C 4C 4F 20 57 4F 52 4C 44 21"), 0xC000},
+         {"        .TEXT \"hello world!\""}},
+        {"the edges of .TEXT: blank, [ ] ^ ? @ and digits",
+         {Bytes("60 5B 48 45 4C 4C 4F 20 54 48 45 52 45 20 32 30 39 39 40 3F 5D 5E"), 0xC000},
+         {"        .TEXT \"[hello there 2099@?]^\""}},
+        {"shifted letters have no directive: .BYTE lines that show both cases",
+         {Bytes("60 C8 45 4C 4C 4F 20 D7 4F 52 4C 44 21 00"), 0xC000},
+         {Commented(".BYTE $C8,$45,$4C,$4C,$4F,$20,$D7,$4F", "Hello Wo"), Commented(".BYTE $52,$4C,$44,$21", "rld!"),
+          "        .BYTE $00"}},
+        {"ASCII is .ASC, with the text as the C64 shows it",
+         {Bytes("60 48 65 6C 6C 6F 5F 77 6F 72 6C 64 5C 0D"), 0xC000},
+         {Commented(".ASC \"Hello_world\\\"", "hELLO\xAEWORLD\x9C"), "        .BYTE $0D"}},
+        {"screen codes of one case are .SCRU, with @ and ^ at the edges",
+         {Bytes("60 00 08 05 0C 0C 0F 20 14 08 05 12 05 20 32 30 39 39 3F 1B 1D 1E"), 0xC000},
+         {"        .SCRU \"@hello there 2099?[]^\""}},
+        {"screen codes with capitals are .SCRL",
+         {Bytes("60 48 05 0C 0C 0F 20 57 0F 12 0C 04 2E FF"), 0xC000},
+         {"        .SCRL \"Hello World.\"", "        .BYTE $FF"}},
+        {"a double quote splits the text",
+         {Bytes("60 50 52 45 53 53 20 22 53 54 41 52 54 22"), 0xC000},
+         {"        .TEXT \"press \"", Commented(".BYTE $22", "\""), "        .TEXT \"start\"",
+          Commented(".BYTE $22", "\"")}},
+        {"a label splits the text; a piece too short to read as text stays .BYTE",
+         {Bytes("AD 08 C0 60 48 45 4C 4C 4F 20 57 4F 52 4C 44"), 0xC000},
+         {Commented(".BYTE $48,$45,$4C,$4C", "hell"), "LC008   .TEXT \"o world\""}},
+        {"tables of small numbers or one repeated letter, and letters without vowels, are no text",
+         {Bytes("60 01 02 03 04 05 06 07 08 FF 41 41 41 41 41 41 FF 42 43 44 46 47"), 0xC000},
+         {"        .BYTE $01,$02,$03,$04,$05,$06,$07,$08", Commented(".BYTE $FF,$41,$41,$41,$41,$41,$41,$FF", ".aaaaaa."),
+          Commented(".BYTE $42,$43,$44,$46,$47", "bcdfg")}},
+        {"no text holds a small letter followed by a capital: the text starts at the capital",
+         {Bytes("60 48 05 4C 0C 0F 20 57 0F 12 0C 04"), 0xC000},
+         {Commented(".BYTE $48,$05", "h."), "        .SCRL \"Llo World\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const Lines lines = Labelled(c.Input);
+        for (const std::string& wanted : c.Wanted)
+            EXPECT_TRUE(Holds(lines, wanted)) << wanted << "\n" << ::testing::PrintToString(lines);
+        EXPECT_TRUE(AssemblesBack(c.Input, lines));
+    }
+}
+
+TEST(DormikLabels, LongTextGoesOnOverLinesOfSixtyFourCharacters) {
+    std::string text;
+    while (text.size() < 100) text += Bytes("48 45 4C 4C 4F 20 54 48 45 52 45 20");
+    const Lines lines = Labelled({"\x60" + text, 0xC000});
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "        .TEXT \"hello there hello there hello there hello there hello there hell\"");
+    EXPECT_EQ(lines[3], "        .TEXT \"o there hello there hello there hello there \"");
+}
+
 // Random programs: half plain random bytes, half built from documented instructions
 // whose operands point into the range, into zero page or anywhere.
 class RandomPrograms {
