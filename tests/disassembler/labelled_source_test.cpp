@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -278,7 +279,13 @@ public:
             default: program.Start = Pick(0x10000 - size + 1); break;
         }
         const bool codeLike = Pick(2) == 0;
-        while (program.Data.size() < size) codeLike ? AddInstruction(program, size) : AddByte(program);
+        const bool withText = Pick(3) == 0;
+        while (program.Data.size() < size) {
+            if (withText && Pick(24) == 0)
+                AddText(program);
+            else
+                codeLike ? AddInstruction(program, size) : AddByte(program);
+        }
         program.Data.resize(size);
         if (program.Start == 0x0801 && Pick(2) == 0) AddStub(program);
         for (unsigned n = Pick(3); n > 0; --n)
@@ -308,6 +315,39 @@ private:
         }
     }
 
+    // Words of text in one of the encodings of the text directives, with the
+    // characters at the edges of each directive's range between them and now and then
+    // a byte just beyond one.
+    void AddText(Program& program) {
+        struct Encoding {
+            std::string Capitals, Smalls, Edges, Beyond;
+        };
+        static const std::array<Encoding, 5> Encodings = {{
+            {"", Letters(0x41), Bytes("20 21 23 30 39 3F 40 5B 5D 5E"), Bytes("22 5C 5F 60 C1 DA 0D")},  // .TEXT
+            {Letters(0x41), Letters(0x61), Bytes("20 21 5C 5F 40 5B 7A"), Bytes("22 60 7B 7E 7F")},        // .ASC
+            {"", Letters(0x01), Bytes("00 1B 1D 1E 20 3F"), Bytes("1C 1F 22 40 41")},                        // .SCRU
+            {Letters(0x41), Letters(0x01), Bytes("00 1B 1D 1E 20 3F"), Bytes("1C 1F 22 40 5B 7F")},          // .SCRL
+            {Letters(0xC1), Letters(0x41), Bytes("20 21 3F 5C 5F"), Bytes("22 60 C0 DB 0D")},                // PETSCII
+        }};
+        const Encoding& encoding = Encodings[Pick(Encodings.size())];
+        const std::size_t size = program.Data.size() + 5 + Pick(200);
+        while (program.Data.size() < size) {
+            if (!encoding.Capitals.empty() && Pick(2) == 0) program.Data += From(encoding.Capitals);
+            for (unsigned n = 2 + Pick(6); n > 0; --n)
+                program.Data += Pick(3) == 0 ? encoding.Smalls[Vowels[Pick(Vowels.size())]] : From(encoding.Smalls);
+            program.Data += Pick(12) == 0 ? From(encoding.Beyond) : Pick(3) == 0 ? From(encoding.Edges) : ' ';
+        }
+    }
+
+    static std::string Letters(unsigned a) {
+        std::string letters;
+        for (unsigned k = 0; k < 26; ++k) letters += static_cast<char>(a + k);
+        return letters;
+    }
+    static constexpr std::array<unsigned, 5> Vowels = {0, 4, 8, 14, 20};
+
+    char From(const std::string& bytes) { return bytes[Pick(static_cast<unsigned>(bytes.size()))]; }
+
     // "10 SYS n" with n in or beyond the range.
     void AddStub(Program& program) {
         const std::string number = std::to_string(0x080D + Pick(static_cast<unsigned>(program.Data.size()) + 8));
@@ -323,6 +363,8 @@ TEST(DormikLabels, RandomProgramsAssembleBackToTheirBytes) {
     RandomPrograms programs(20240531);
     // The generator must reach the interesting paths, not only plain data.
     int stubs = 0, overlaps = 0, offsets = 0, constants = 0;
+    std::array<int, 4> texts{};
+    const std::array<std::string, 4> directives = {" .TEXT \"", " .ASC \"", " .SCRU \"", " .SCRL \""};
     for (int n = 0; n < 3000; ++n) {
         Program program = programs.Next();
         const Lines lines = Labelled(program);
@@ -333,14 +375,18 @@ TEST(DormikLabels, RandomProgramsAssembleBackToTheirBytes) {
                         line.find("; a path also enters") != std::string::npos;
             offsets += line.find("+1") != std::string::npos || line.find("+2") != std::string::npos;
             constants += line.rfind("ZP_", 0) == 0;
+            for (std::size_t k = 0; k < directives.size(); ++k)
+                texts[k] += line.find(directives[k]) != std::string::npos;
         }
     }
     EXPECT_GT(stubs, 100);
     EXPECT_GT(overlaps, 100);
     EXPECT_GT(offsets, 100);
     EXPECT_GT(constants, 100);
+    for (std::size_t k = 0; k < directives.size(); ++k) EXPECT_GT(texts[k], 100) << directives[k];
     RecordProperty("Stubs", stubs);
     RecordProperty("Overlaps", overlaps);
+    RecordProperty("Texts", texts[0] + texts[1] + texts[2] + texts[3]);
 }
 
 }  // namespace
