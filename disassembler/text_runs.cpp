@@ -141,7 +141,13 @@ std::optional<TextRun> TextRunAt(std::span<const std::uint8_t> bytes) {
     for (TextEncoding encoding :
          {TextEncoding::Text, TextEncoding::Asc, TextEncoding::ScreenUpper, TextEncoding::ScreenLower}) {
         const SourceTable& table = SourceTableOf(encoding);
-        const std::size_t length = LeadingCount(bytes, [&](std::uint8_t byte) { return table[byte] != 0; });
+        std::size_t length = LeadingCount(bytes, [&](std::uint8_t byte) { return table[byte] != 0; });
+        // The screen code of @ is 0, which ends most texts: it belongs to a screen
+        // text only inside it.
+        if (IsScreenEncoding(encoding)) {
+            if (!bytes.empty() && bytes[0] == 0) continue;
+            while (length > 0 && bytes[length - 1] == 0) --length;
+        }
         if ((!best || length > best->Length) && ReadsAsText(encoding, bytes.first(length)))
             best = TextRun{encoding, length};
     }
