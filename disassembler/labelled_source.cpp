@@ -201,10 +201,12 @@ private:
     }
 
     // The bytes from the address that one data line may take: up to a label, an
-    // instruction or the end of the range.
+    // instruction or the end of the range, and no more than a line and the text run
+    // after it need.
     std::span<const std::uint8_t> DataBytes(std::uint32_t address) {
         std::uint32_t count = 1;
-        while (address + count <= end_ && map_.Role(address + count) == ByteRole::Data &&
+        while (count < LongestTextRun + BytesPerDataLine && address + count <= end_ &&
+               map_.Role(address + count) == ByteRole::Data &&
                !(MarksAt(address + count) & Break))
             ++count;
         return std::span(image_.Bytes).subspan(address, count);

@@ -1,5 +1,6 @@
 #include "disassembler/text_runs.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,9 +13,6 @@ namespace {
 
 constexpr std::size_t EncodingCount = 5;
 constexpr std::size_t MinimumTextLength = 5;
-// Longer runs are looked at in parts, so that a long data block costs no more than
-// its length.
-constexpr std::size_t LongestLookedAt = 4 * TextCharactersPerLine;
 
 constexpr std::uint8_t LetterA = 0x41;
 constexpr std::uint8_t LetterZ = 0x5A;
@@ -126,7 +124,7 @@ bool PrintablePetscii(std::uint8_t byte) {
 }
 
 std::optional<TextRun> TextRunAt(std::span<const std::uint8_t> bytes) {
-    bytes = bytes.first(std::min(bytes.size(), LongestLookedAt));
+    bytes = bytes.first(std::min(bytes.size(), LongestTextRun));
     // Shifted letters at $C1-$DA, as most assemblers write capitals, have no
     // directive: such text stays .BYTE lines as a whole rather than being cut into
     // directive lines around each capital.

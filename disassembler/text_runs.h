@@ -26,6 +26,8 @@ struct TextRun {
 
 // The most characters of one directive line; longer runs go on over several lines.
 inline constexpr std::size_t TextCharactersPerLine = 64;
+// The most bytes that one run takes; a longer one is several runs.
+inline constexpr std::size_t LongestTextRun = 4 * TextCharactersPerLine;
 
 // A character that the C64 prints from PETSCII: the blank, digits, punctuation,
 // [ £ ] ↑ ←, and the letters of both cases (the shifted ones at $61-$7A and $C1-$DA).
