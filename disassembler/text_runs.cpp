@@ -23,13 +23,13 @@ bool IsScreenEncoding(TextEncoding encoding) {
     return encoding == TextEncoding::ScreenUpper || encoding == TextEncoding::ScreenLower;
 }
 
-// The bytes that are text in each family: PETSCII's printable characters, and the
-// screen codes of the characters that both character sets show alike plus the
-// capital letters of the lower/upper-case set. The graphics characters that a
-// directive could write as well do not count.
+// The bytes that are text for each directive: PETSCII's printable characters, the
+// screen codes of the characters that both character sets show alike, and for
+// .SCRL the capital letters of the lower/upper-case set (graphics in the other set).
+// The graphics characters that a directive could write as well do not count.
 bool IsTextByte(TextEncoding encoding, std::uint8_t byte) {
     if (!IsScreenEncoding(encoding)) return PrintablePetscii(byte);
-    return byte <= 0x3F || IsBetween(byte, LetterA, LetterZ);
+    return byte <= 0x3F || (encoding == TextEncoding::ScreenLower && IsBetween(byte, LetterA, LetterZ));
 }
 
 // For each directive, the source character that writes each byte (0 where none
