@@ -206,8 +206,7 @@ private:
     std::span<const std::uint8_t> DataBytes(std::uint32_t address) {
         std::uint32_t count = 1;
         while (count < LongestTextRun + BytesPerDataLine && address + count <= end_ &&
-               map_.Role(address + count) == ByteRole::Data &&
-               !(MarksAt(address + count) & Break))
+               map_.Role(address + count) == ByteRole::Data && !(MarksAt(address + count) & Break))
             ++count;
         return std::span(image_.Bytes).subspan(address, count);
     }

@@ -138,8 +138,12 @@ TEST(DormikLabels, EdgesOfTheWalk) {
         {"an instruction that does not fit the range is data",
          {Bytes("EA AD 00"), 0xC000},
          {"LC000   NOP", "        .BYTE $AD,$00"}},
-        {"a branch past $FFFF is data", {Bytes("EA D0 10"), 0xFFFD}, {"LFFFD   NOP", "        .BYTE $D0,$10                           ; P."}},
-        {"a branch below $0000 is data", {Bytes("D0 80"), 0x0000}, {"L0000   .BYTE $D0,$80                           ; P."}},
+        {"a branch past $FFFF is data",
+         {Bytes("EA D0 10"), 0xFFFD},
+         {"LFFFD   NOP", "        .BYTE $D0,$10                           ; P."}},
+        {"a branch below $0000 is data",
+         {Bytes("D0 80"), 0x0000},
+         {"L0000   .BYTE $D0,$80                           ; P."}},
         {"a branch back from $FFFE stays a branch", {Bytes("D0 FE"), 0xFFFE}, {"LFFFE   BNE LFFFE"}},
         {"an undocumented opcode ends the path", {Bytes("EA 02 EA"), 0xC000}, {"LC000   NOP", "        .BYTE $02,$EA"}},
         {"a data line breaks at a target",
@@ -245,7 +249,8 @@ TEST(DormikLabels, TextInDataIsWrittenAsTextWhereADirectiveGivesItsBytes) {
          {Commented(".BYTE $48,$45,$4C,$4C", "hell"), "LC008   .TEXT \"o world\""}},
         {"tables of small numbers or one repeated letter, and letters without vowels, are no text",
          {Bytes("60 01 02 03 04 05 06 07 08 FF 41 41 41 41 41 41 FF 42 43 44 46 47"), 0xC000},
-         {"        .BYTE $01,$02,$03,$04,$05,$06,$07,$08", Commented(".BYTE $FF,$41,$41,$41,$41,$41,$41,$FF", ".aaaaaa."),
+         {"        .BYTE $01,$02,$03,$04,$05,$06,$07,$08",
+          Commented(".BYTE $FF,$41,$41,$41,$41,$41,$41,$FF", ".aaaaaa."),
           Commented(".BYTE $42,$43,$44,$46,$47", "bcdfg")}},
         {"no text holds a small letter followed by a capital: the text starts at the capital",
          {Bytes("60 48 05 4C 0C 0F 20 57 0F 12 0C 04"), 0xC000},
@@ -330,10 +335,10 @@ private:
         };
         static const std::array<Encoding, 5> Encodings = {{
             {"", Letters(0x41), Bytes("20 21 23 30 39 3F 40 5B 5D 5E"), Bytes("22 5C 5F 60 C1 DA 0D")},  // .TEXT
-            {Letters(0x41), Letters(0x61), Bytes("20 21 5C 5F 40 5B 7A"), Bytes("22 60 7B 7E 7F")},        // .ASC
-            {"", Letters(0x01), Bytes("00 1B 1D 1E 20 3F"), Bytes("1C 1F 22 40 41")},                        // .SCRU
-            {Letters(0x41), Letters(0x01), Bytes("00 1B 1D 1E 20 3F"), Bytes("1C 1F 22 40 5B 7F")},          // .SCRL
-            {Letters(0xC1), Letters(0x41), Bytes("20 21 3F 5C 5F"), Bytes("22 60 C0 DB 0D")},                // PETSCII
+            {Letters(0x41), Letters(0x61), Bytes("20 21 5C 5F 40 5B 7A"), Bytes("22 60 7B 7E 7F")},      // .ASC
+            {"", Letters(0x01), Bytes("00 1B 1D 1E 20 3F"), Bytes("1C 1F 22 40 41")},                    // .SCRU
+            {Letters(0x41), Letters(0x01), Bytes("00 1B 1D 1E 20 3F"), Bytes("1C 1F 22 40 5B 7F")},      // .SCRL
+            {Letters(0xC1), Letters(0x41), Bytes("20 21 3F 5C 5F"), Bytes("22 60 C0 DB 0D")},            // PETSCII
         }};
         const Encoding& encoding = Encodings[Pick(Encodings.size())];
         const std::size_t size = program.Data.size() + 5 + Pick(200);
