@@ -125,7 +125,7 @@ bool PrintablePetscii(std::uint8_t byte) {
 
 std::optional<TextRun> TextRunAt(std::span<const std::uint8_t> bytes) {
     bytes = bytes.first(std::min(bytes.size(), LongestTextRun));
-    // Shifted letters at $C1-$DA, as most assemblers write capitals, have no
+    // The shifted letters at $C1-$DA, the capitals of most PETSCII text, have no
     // directive: such text stays .BYTE lines as a whole rather than being cut into
     // directive lines around each capital.
     const std::size_t printable = LeadingCount(bytes, PrintablePetscii);
