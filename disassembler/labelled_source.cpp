@@ -5,16 +5,17 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "common/charsets.h"
 #include "common/hex_text.h"
 #include "common/instruction_set.h"
 #include "common/instruction_text.h"
 #include "disassembler/basic_stub.h"
 #include "disassembler/code_map.h"
 #include "disassembler/system_names.h"
+#include "disassembler/text_runs.h"
 
 namespace dormik {
 
@@ -47,8 +48,6 @@ std::uint32_t OperandTarget(const MemoryImage& image, std::uint32_t address, Add
     if (NamesPointer(mode)) return low;
     return image.WordAt(address + 1);
 }
-
-bool PrintablePetscii(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x5F; }
 
 class SourceWriter {
 public:
@@ -219,12 +218,53 @@ private:
         return static_cast<std::uint32_t>(decoded.Length);
     }
 
+    // The bytes from the address that one data line may take: up to a label, an
+    // instruction or the end of the range, and no more than a line and the text run
+    // after it need.
+    std::span<const std::uint8_t> DataBytes(std::uint32_t address) {
+        std::uint32_t count = 1;
+        while (count < LongestTextRun + BytesPerDataLine && address + count <= end_ &&
+               map_.Role(address + count) == ByteRole::Data && !(MarksAt(address + count) & Break))
+            ++count;
+        return std::span(image_.Bytes).subspan(address, count);
+    }
+
     std::uint32_t WriteData(std::uint32_t address) {
+        const bool plainData = map_.Role(address) == ByteRole::Data && !(MarksAt(address) & OverlapData) &&
+                               !(stub_ && address == stub_->EndLink);
+        const std::span<const std::uint8_t> following =
+            plainData ? DataBytes(address) : std::span<const std::uint8_t>();
+        // A run goes on over several lines once it has been found at its start.
+        if (plainData && address >= textRunEnd_) {
+            if (const std::optional<TextRun> run = TextRunAt(following)) {
+                textRunEnd_ = address + static_cast<std::uint32_t>(run->Length);
+                textRunEncoding_ = run->Encoding;
+            }
+        }
+        const bool inText = plainData && address < textRunEnd_;
+        if (inText && textRunEncoding_ != TextEncoding::Petscii) {
+            const auto count =
+                static_cast<std::uint32_t>(std::min<std::size_t>(textRunEnd_ - address, TextCharactersPerLine));
+            StartLine(address);
+            const std::string directive = TextDirectiveLine(textRunEncoding_, following.first(count));
+            line_ += directive;
+            // .ASC keeps the bytes, so its letters are in the case opposite to what
+            // the C64 shows.
+            if (textRunEncoding_ == TextEncoding::Asc) {
+                const std::string shown = PetsciiAsShown(following.first(count));
+                if (!directive.ends_with('"' + shown + '"')) AddComment(shown);
+            }
+            EndLine();
+            return count;
+        }
+
         std::uint32_t count = 0;
         do {
             ++count;
         } while (count < BytesPerDataLine && address + count <= end_ &&
-                 map_.Role(address + count) != ByteRole::InstructionStart && !(MarksAt(address + count) & Break));
+                 map_.Role(address + count) != ByteRole::InstructionStart && !(MarksAt(address + count) & Break) &&
+                 (inText ? address + count < textRunEnd_
+                         : count >= following.size() || !TextRunAt(following.subspan(count))));
 
         StartLine(address);
         line_ += ".BYTE ";
@@ -240,13 +280,8 @@ private:
             AddComment(overlapComments_.at(address));
         } else if (stub_ && address == stub_->EndLink) {
             AddComment("end of the BASIC program");
-        } else if (map_.Role(address) == ByteRole::Data && 2 * printable >= count) {
-            std::string text;
-            for (std::uint32_t i = 0; i < count; ++i) {
-                const std::uint8_t byte = image_[static_cast<std::uint16_t>(address + i)];
-                text += PrintablePetscii(byte) ? static_cast<char>(PetsciiToPc(byte, true)) : '.';
-            }
-            AddComment(text);
+        } else if (inText || (map_.Role(address) == ByteRole::Data && 2 * printable >= count)) {
+            AddComment(PetsciiAsShown(std::span(image_.Bytes).subspan(address, count)));
         }
         EndLine();
         return count;
@@ -277,6 +312,8 @@ private:
     std::array<bool, 256> zeroPageConstants_{};
     std::map<std::uint32_t, std::string_view> systemConstants_;
     std::map<std::uint32_t, std::string> overlapComments_;
+    std::uint32_t textRunEnd_ = 0;
+    TextEncoding textRunEncoding_ = TextEncoding::Petscii;
     std::string line_;
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -104,7 +105,7 @@ TEST(DormikLabels, ProgramWithLabelsDataAndOverlaps) {
                          "        LDA $02",
                          "        BNE LC011+1",
                          "        RTS",
-                         "LC019   .BYTE $48,$49,$21,$00                   ; HI!.",
+                         "LC019   .BYTE $48,$49,$21,$00                   ; hi!.",
                      }));
     EXPECT_TRUE(AssemblesBack(program, lines));
 }
@@ -139,8 +140,12 @@ TEST(DormikLabels, EdgesOfTheWalk) {
         {"an instruction that does not fit the range is data",
          {Bytes("EA AD 00"), 0xC000},
          {"LC000   NOP", "        .BYTE $AD,$00"}},
-        {"a branch past $FFFF is data", {Bytes("EA D0 10"), 0xFFFD}, {"LFFFD   NOP", "        .BYTE $D0,$10"}},
-        {"a branch below $0000 is data", {Bytes("D0 80"), 0x0000}, {"L0000   .BYTE $D0,$80"}},
+        {"a branch past $FFFF is data",
+         {Bytes("EA D0 10"), 0xFFFD},
+         {"LFFFD   NOP", "        .BYTE $D0,$10                           ; P."}},
+        {"a branch below $0000 is data",
+         {Bytes("D0 80"), 0x0000},
+         {"L0000   .BYTE $D0,$80                           ; P."}},
         {"a branch back from $FFFE stays a branch", {Bytes("D0 FE"), 0xFFFE}, {"LFFFE   BNE LFFFE"}},
         {"an undocumented opcode ends the path", {Bytes("EA 02 EA"), 0xC000}, {"LC000   NOP", "        .BYTE $02,$EA"}},
         {"a data line breaks at a target",
@@ -185,7 +190,7 @@ TEST(DormikLabels, EdgesOfTheWalk) {
          {"; 10 SYS 4096", "L080D   RTS"}},
         {"a data line exactly half printable gets its text",
          {Bytes("60 48 01"), 0xC000},
-         {"        .BYTE $48,$01                           ; H."}},
+         {"        .BYTE $48,$01                           ; h."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -302,6 +307,81 @@ TEST(DormikLabels, EveryNameAssemblesBackToItsAddress) {
     EXPECT_TRUE(AssemblesBack(program, lines));
 }
 
+// A data line with a comment, as the source writes it: unlabelled, the comment in its
+// column.
+std::string Commented(const std::string& data, const std::string& comment) {
+    std::string line = "        " + data;
+    line.resize(48, ' ');
+    return line + "; " + comment;
+}
+
+TEST(DormikLabels, TextInDataIsWrittenAsTextWhereADirectiveGivesItsBytes) {
+    struct Case {
+        const char* What;
+        Program Input;
+        Lines Wanted;
+    };
+    // Each program starts with an RTS, so the walk ends at once and the rest is data.
+    const Case cases[] = {
+        {"PETSCII without shifted letters is .TEXT, in the case the C64 shows",
+         {Bytes("60 48 45 4C 4C 4F 20 57 4F 52 4C 44 21"), 0xC000},
+         {"        .TEXT \"hello world!\""}},
+        {"the edges of .TEXT: blank, [ ] ^ ? @ and digits",
+         {Bytes("60 5B 48 45 4C 4C 4F 20 54 48 45 52 45 20 32 30 39 39 40 3F 5D 5E"), 0xC000},
+         {"        .TEXT \"[hello there 2099@?]^\""}},
+        {"shifted letters have no directive: .BYTE lines that show both cases",
+         {Bytes("60 C8 45 4C 4C 4F 20 D7 4F 52 4C 44 21 00"), 0xC000},
+         {Commented(".BYTE $C8,$45,$4C,$4C,$4F,$20,$D7,$4F", "Hello Wo"), Commented(".BYTE $52,$4C,$44,$21", "rld!"),
+          "        .BYTE $00"}},
+        {"ASCII is .ASC, with the text as the C64 shows it",
+         {Bytes("60 48 65 6C 6C 6F 5F 77 6F 72 6C 64 5C 0D"), 0xC000},
+         {Commented(".ASC \"Hello_world\\\"", "hELLO\xAEWORLD\x9C"), "        .BYTE $0D"}},
+        {"screen codes of one case are .SCRU, with @ and ^ at the edges",
+         {Bytes("60 08 05 0C 0C 0F 20 00 20 14 08 05 12 05 20 32 30 39 39 3F 1B 1D 1E"), 0xC000},
+         {"        .SCRU \"hello @ there 2099?[]^\""}},
+        {"a screen code that the upper-case set shows as a graphic ends .SCRU",
+         {Bytes("60 08 05 0C 0C 0F 20 14 08 05 12 05 4D FF"), 0xC000},
+         {"        .SCRU \"hello there\"", Commented(".BYTE $4D,$FF", "m.")}},
+        {"a 0 before or after screen codes ends them rather than being @",
+         {Bytes("60 00 10 12 05 13 13 20 01 20 0B 05 19 00"), 0xC000},
+         {"        .BYTE $00", "        .SCRU \"press a key\"", "        .BYTE $00"}},
+        {"screen codes with capitals are .SCRL",
+         {Bytes("60 48 05 0C 0C 0F 20 57 0F 12 0C 04 2E FF"), 0xC000},
+         {"        .SCRL \"Hello World.\"", "        .BYTE $FF"}},
+        {"a double quote splits the text",
+         {Bytes("60 50 52 45 53 53 20 22 53 54 41 52 54 22"), 0xC000},
+         {"        .TEXT \"press \"", Commented(".BYTE $22", "\""), "        .TEXT \"start\"",
+          Commented(".BYTE $22", "\"")}},
+        {"a label splits the text; a piece too short to read as text stays .BYTE",
+         {Bytes("AD 08 C0 60 48 45 4C 4C 4F 20 57 4F 52 4C 44"), 0xC000},
+         {Commented(".BYTE $48,$45,$4C,$4C", "hell"), "LC008   .TEXT \"o world\""}},
+        {"tables of small numbers or one repeated letter, and letters without vowels, are no text",
+         {Bytes("60 01 02 03 04 05 06 07 08 FF 41 41 41 41 41 41 FF 42 43 44 46 47"), 0xC000},
+         {"        .BYTE $01,$02,$03,$04,$05,$06,$07,$08",
+          Commented(".BYTE $FF,$41,$41,$41,$41,$41,$41,$FF", ".aaaaaa."),
+          Commented(".BYTE $42,$43,$44,$46,$47", "bcdfg")}},
+        {"no text holds a small letter followed by a capital: the text starts at the capital",
+         {Bytes("60 48 05 4C 0C 0F 20 57 0F 12 0C 04"), 0xC000},
+         {Commented(".BYTE $48,$05", "h."), "        .SCRL \"Llo World\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const Lines lines = Labelled(c.Input);
+        for (const std::string& wanted : c.Wanted)
+            EXPECT_TRUE(Holds(lines, wanted)) << wanted << "\n" << ::testing::PrintToString(lines);
+        EXPECT_TRUE(AssemblesBack(c.Input, lines));
+    }
+}
+
+TEST(DormikLabels, LongTextGoesOnOverLinesOfSixtyFourCharacters) {
+    std::string text;
+    while (text.size() < 100) text += Bytes("48 45 4C 4C 4F 20 54 48 45 52 45 20");
+    const Lines lines = Labelled({"\x60" + text, 0xC000});
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "        .TEXT \"hello there hello there hello there hello there hello there hell\"");
+    EXPECT_EQ(lines[3], "        .TEXT \"o there hello there hello there hello there \"");
+}
+
 // Random programs: half plain random bytes, half built from documented instructions
 // whose operands point into the range, into zero page or anywhere.
 class RandomPrograms {
@@ -318,7 +398,13 @@ public:
             default: program.Start = Pick(0x10000 - size + 1); break;
         }
         const bool codeLike = Pick(2) == 0;
-        while (program.Data.size() < size) codeLike ? AddInstruction(program, size) : AddByte(program);
+        const bool withText = Pick(3) == 0;
+        while (program.Data.size() < size) {
+            if (withText && Pick(24) == 0)
+                AddText(program);
+            else
+                codeLike ? AddInstruction(program, size) : AddByte(program);
+        }
         program.Data.resize(size);
         if (program.Start == 0x0801 && Pick(2) == 0) AddStub(program);
         for (unsigned n = Pick(3); n > 0; --n)
@@ -348,6 +434,39 @@ private:
         }
     }
 
+    // Words of text in one of the encodings of the text directives, with the
+    // characters at the edges of each directive's range between them and now and then
+    // a byte just beyond one.
+    void AddText(Program& program) {
+        struct Encoding {
+            std::string Capitals, Smalls, Edges, Beyond;
+        };
+        static const std::array<Encoding, 5> Encodings = {{
+            {"", Letters(0x41), Bytes("20 21 23 30 39 3F 40 5B 5D 5E"), Bytes("22 5C 5F 60 C1 DA 0D")},  // .TEXT
+            {Letters(0x41), Letters(0x61), Bytes("20 21 5C 5F 40 5B 7A"), Bytes("22 60 7B 7E 7F")},      // .ASC
+            {"", Letters(0x01), Bytes("00 1B 1D 1E 20 3F"), Bytes("1C 1F 22 40 41")},                    // .SCRU
+            {Letters(0x41), Letters(0x01), Bytes("00 1B 1D 1E 20 3F"), Bytes("1C 1F 22 40 5B 7F")},      // .SCRL
+            {Letters(0xC1), Letters(0x41), Bytes("20 21 3F 5C 5F"), Bytes("22 60 C0 DB 0D")},            // PETSCII
+        }};
+        const Encoding& encoding = Encodings[Pick(Encodings.size())];
+        const std::size_t size = program.Data.size() + 5 + Pick(200);
+        while (program.Data.size() < size) {
+            if (!encoding.Capitals.empty() && Pick(2) == 0) program.Data += From(encoding.Capitals);
+            for (unsigned n = 2 + Pick(6); n > 0; --n)
+                program.Data += Pick(3) == 0 ? encoding.Smalls[Vowels[Pick(Vowels.size())]] : From(encoding.Smalls);
+            program.Data += Pick(12) == 0 ? From(encoding.Beyond) : Pick(3) == 0 ? From(encoding.Edges) : ' ';
+        }
+    }
+
+    static std::string Letters(unsigned a) {
+        std::string letters;
+        for (unsigned k = 0; k < 26; ++k) letters += static_cast<char>(a + k);
+        return letters;
+    }
+    static constexpr std::array<unsigned, 5> Vowels = {0, 4, 8, 14, 20};
+
+    char From(const std::string& bytes) { return bytes[Pick(static_cast<unsigned>(bytes.size()))]; }
+
     // "10 SYS n" with n in or beyond the range.
     void AddStub(Program& program) {
         const std::string number = std::to_string(0x080D + Pick(static_cast<unsigned>(program.Data.size()) + 8));
@@ -363,6 +482,8 @@ TEST(DormikLabels, RandomProgramsAssembleBackToTheirBytes) {
     RandomPrograms programs(20240531);
     // The generator must reach the interesting paths, not only plain data.
     int stubs = 0, overlaps = 0, offsets = 0, constants = 0;
+    std::array<int, 4> texts{};
+    const std::array<std::string, 4> directives = {" .TEXT \"", " .ASC \"", " .SCRU \"", " .SCRL \""};
     for (int n = 0; n < 3000; ++n) {
         Program program = programs.Next();
         const Lines lines = Labelled(program);
@@ -373,14 +494,18 @@ TEST(DormikLabels, RandomProgramsAssembleBackToTheirBytes) {
                         line.find("; a path also enters") != std::string::npos;
             offsets += line.find("+1") != std::string::npos || line.find("+2") != std::string::npos;
             constants += line.rfind("ZP_", 0) == 0;
+            for (std::size_t k = 0; k < directives.size(); ++k)
+                texts[k] += line.find(directives[k]) != std::string::npos;
         }
     }
     EXPECT_GT(stubs, 100);
     EXPECT_GT(overlaps, 100);
     EXPECT_GT(offsets, 100);
     EXPECT_GT(constants, 100);
+    for (std::size_t k = 0; k < directives.size(); ++k) EXPECT_GT(texts[k], 100) << directives[k];
     RecordProperty("Stubs", stubs);
     RecordProperty("Overlaps", overlaps);
+    RecordProperty("Texts", texts[0] + texts[1] + texts[2] + texts[3]);
 }
 
 }  // namespace
