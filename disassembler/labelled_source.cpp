@@ -14,6 +14,7 @@
 #include "common/instruction_text.h"
 #include "disassembler/basic_stub.h"
 #include "disassembler/code_map.h"
+#include "disassembler/entry_evidence.h"
 
 namespace dormik {
 
@@ -68,9 +69,16 @@ public:
             else
                 file_.Line("; Entry $" + HexWord(entry) + " lies outside $" + HexWord(start_) + "-$" + HexWord(end_));
         }
+        // A SYS target is where the program starts; without one the range start (or
+        // the first byte after a BASIC program) is, whatever --entry adds to it.
         const std::uint32_t fallback = stub_ ? stub_->End : start_;
-        if (entries.empty() && fallback <= end_) entries.push_back(static_cast<std::uint16_t>(fallback));
+        const bool sysTarget = stub_ && !stub_->SysTargets.empty();
+        if (!sysTarget && fallback <= end_ &&
+            std::find(entries.begin(), entries.end(), fallback) == entries.end())
+            entries.push_back(static_cast<std::uint16_t>(fallback));
+        map_.SkipTextAfterCallsTo([this](std::uint32_t routine) { return ReadsInlineText(image_, routine); });
         map_.Trace(image_, entries);
+        FollowEvidence(image_, map_, entries);
 
         MarkStubLines();
         // An entry inside a kept instruction has no line of its own; its comment
