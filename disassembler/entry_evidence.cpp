@@ -19,6 +19,7 @@ constexpr unsigned StrictMinimum = 3;
 constexpr unsigned SweepMinimum = 8;
 // How far into a routine the look for the return address goes.
 constexpr unsigned RoutineHead = 10;
+constexpr std::size_t UnnamedTableMinimum = 4;
 
 std::uint8_t ByteAt(const MemoryImage& image, std::uint32_t address) {
     return image[static_cast<std::uint16_t>(address)];
@@ -59,7 +60,7 @@ bool IsSystemVector(std::uint32_t address) {
 
 }  // namespace
 
-bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vector<bool>& knownData,
+bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vector<std::uint8_t>& knownData,
                    std::uint32_t start, CodeBar bar) {
     enum Seen : std::uint8_t { Unseen, Opcode, Operand };
     if (!map.Contains(start)) return false;
@@ -80,7 +81,7 @@ bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vect
                 joins = true;
                 break;
             }
-            if (role != ByteRole::Data || knownData[address - map.Start()]) return false;
+            if (role != ByteRole::Data || knownData[address - map.Start()] != Unused) return false;
             if (seenAt(address) == Opcode) break;
             if (seenAt(address) == Operand) return false;
             const std::uint8_t opcode = ByteAt(image, address);
@@ -88,7 +89,7 @@ bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vect
             if (decoded.Mnemonic == Mnemonic::None || opcode == BrkOpcode) return false;
             const auto length = static_cast<std::uint32_t>(decoded.Length);
             for (std::uint32_t at = address + 1; at < address + length; ++at)
-                if (!map.Contains(at) || map.Role(at) != ByteRole::Data || knownData[at - map.Start()] ||
+                if (!map.Contains(at) || map.Role(at) != ByteRole::Data || knownData[at - map.Start()] == UsedAsTable ||
                     seenAt(at) != Unseen)
                     return false;
             if (bar != CodeBar::Plain && (NeedlesslyAbsolute(image, address, decoded) ||
@@ -120,22 +121,24 @@ bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vect
     return false;
 }
 
-std::vector<bool> KnownData(const MemoryImage& image, const CodeMap& map) {
-    std::vector<bool> known(map.End() - map.Start() + 1, false);
-    auto markData = [&](std::uint32_t address) {
-        if (map.Contains(address) && map.Role(address) == ByteRole::Data) known[address - map.Start()] = true;
+std::vector<std::uint8_t> KnownData(const MemoryImage& image, const CodeMap& map) {
+    std::vector<std::uint8_t> known(map.End() - map.Start() + 1, Unused);
+    auto markData = [&](std::uint32_t address, DataUse use) {
+        if (map.Contains(address) && map.Role(address) == ByteRole::Data)
+            known[address - map.Start()] = std::max(known[address - map.Start()], static_cast<std::uint8_t>(use));
     };
     for (std::uint32_t at = map.Start(); at <= map.End(); ++at) {
-        if (map.Role(at) == ByteRole::Fixed) known[at - map.Start()] = true;
+        if (map.Role(at) == ByteRole::Fixed) known[at - map.Start()] = UsedAsTable;
         if (map.Role(at) != ByteRole::InstructionStart) continue;
         const std::uint8_t opcode = ByteAt(image, at);
         const DecodedOpcode decoded = DecodeOpcode(opcode);
         if (opcode == JmpAbsoluteOpcode || opcode == JsrOpcode) continue;
         const std::uint32_t operand = image.WordAt(at + 1);
-        if (decoded.Mode == Absolute || decoded.Mode == AbsoluteX || decoded.Mode == AbsoluteY) markData(operand);
+        if (decoded.Mode == Absolute) markData(operand, UsedSingly);
+        if (decoded.Mode == AbsoluteX || decoded.Mode == AbsoluteY) markData(operand, UsedAsTable);
         if (decoded.Mode == Indirect) {
-            markData(operand);
-            markData(operand + 1);
+            markData(operand, UsedAsTable);
+            markData(operand + 1, UsedAsTable);
         }
     }
     return known;
@@ -214,7 +217,7 @@ private:
     }
 
     // Both stay valid until the map grows.
-    const std::vector<bool>& Known() {
+    const std::vector<std::uint8_t>& Known() {
         if (known_.empty()) known_ = KnownData(image_, map_);
         return known_;
     }
@@ -281,8 +284,9 @@ private:
         return grown;
     }
 
-    // Two or more words in a row of data, each an address (or, all of them, an
-    // address less one) of what passes the strict trial or is known code.
+    // Words in a row of data, each an address (or, all of them, an address less one)
+    // of what passes the strict trial or is known code: two when the code reads the
+    // table, four of the sweep's standard when nothing does.
     bool FollowTables() {
         bool grown = false;
         std::uint32_t at = map_.Start();
@@ -314,8 +318,16 @@ private:
             std::uint32_t next = at;
             for (; isData(next) && isData(next + 1) && Points(image_.WordAt(next), less); next += 2)
                 targets.push_back(image_.WordAt(next) + less);
-            if (targets.size() >= 2)
-                for (std::uint32_t target : targets) grown |= Accept(target, CodeBar::Strict);
+            // A table that the code reads by its address is evidence enough for two
+            // words; one that nothing names needs more, each passing the sweep's bar.
+            const bool named = Known()[at - map_.Start()] != Unused || Known()[at + 1 - map_.Start()] != Unused;
+            if (named ? targets.size() >= 2 : targets.size() >= UnnamedTableMinimum) {
+                for (std::uint32_t target : targets) {
+                    if (named || map_.Role(target) == ByteRole::InstructionStart ||
+                        LooksLikeCode(image_, map_, Known(), target, CodeBar::Sweep))
+                        grown |= Accept(target, named ? CodeBar::Strict : CodeBar::Sweep);
+                }
+            }
             at = next + 2;
         }
         return grown;
@@ -341,7 +353,7 @@ private:
     CodeMap& map_;
     std::vector<std::uint16_t>& entries_;
     enum Trial : std::uint8_t { Untried, Passed, Failed };
-    std::vector<bool> known_;
+    std::vector<std::uint8_t> known_;
     std::vector<std::uint8_t> strictTrials_;
 };
 

@@ -24,15 +24,21 @@ enum class CodeBar : std::uint8_t {
     Sweep,   // Strict, and at least eight new instructions of its own
 };
 
+// How the instructions found so far use a byte of data.
+enum DataUse : std::uint8_t {
+    Unused = 0,
+    UsedSingly = 1,  // named by a plain operand: a variable, or an operand that the
+                     // code changes, so no opcode, but maybe an operand
+    UsedAsTable = 2, // reached through an index or a JMP (...): no part of code
+};
+
 // Whether the walk from start, over the bytes the map still holds as data, meets the
-// bar. knownData marks bytes (indexed from the map's start) that instructions use as
-// data.
-bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vector<bool>& knownData,
+// bar. knownData holds the DataUse of each byte (indexed from the map's start).
+bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vector<std::uint8_t>& knownData,
                    std::uint32_t start, CodeBar bar);
 
-// The bytes of the range that the instructions found so far read, write or jump
-// through as data.
-std::vector<bool> KnownData(const MemoryImage& image, const CodeMap& map);
+// The DataUse of each byte of the range by the instructions found so far.
+std::vector<std::uint8_t> KnownData(const MemoryImage& image, const CodeMap& map);
 
 // Whether the routine at this address takes the return address off the stack to
 // read what follows the JSR (PLA / STA v / PLA / STA v+1, or TSX and a read of

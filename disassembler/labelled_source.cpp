@@ -26,6 +26,7 @@ constexpr std::size_t MaxLineLength = 255;
 constexpr std::uint32_t BytesPerDataLine = 8;
 constexpr std::size_t LabelColumnWidth = 8;
 constexpr std::size_t CommentColumn = 48;
+constexpr std::uint32_t BasicStart = 0x0801;
 
 // An operand that names an address: the assembler reads a name as an absolute
 // address, so only these modes may name one.
@@ -58,6 +59,9 @@ public:
     void Write(const std::vector<std::uint16_t>& requestedEntries) {
         std::vector<std::uint16_t> entries;
         stub_ = FindBasicStub(image_, start_, end_);
+        // A file saved from $0800 holds the 0 that BASIC keeps in front of its program.
+        if (!stub_ && start_ == BasicStart - 1 && end_ > start_ && image_[static_cast<std::uint16_t>(start_)] == 0)
+            stub_ = FindBasicStub(image_, start_ + 1, end_);
         if (stub_) {
             map_.Fix(start_, stub_->End - 1);
             entries = stub_->SysTargets;
