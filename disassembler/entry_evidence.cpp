@@ -199,7 +199,7 @@ public:
         bool grown = true;
         while (grown) {
             grown = false;
-            while (FollowVectors() || FollowTables()) grown = true;
+            while (FollowVectors() || FollowTables() || FollowSplitTables()) grown = true;
             grown = Sweep();
         }
     }
@@ -330,6 +330,48 @@ private:
             }
             at = next + 2;
         }
+        return grown;
+    }
+
+    // Tables of low bytes and of high bytes apart: two reads through the same index
+    // close together (LDA low,X ... LDA high,X, in either order), the high table
+    // behind the low one, no further than a table of 128 entries would reach.
+    bool FollowSplitTables() {
+        constexpr unsigned Window = 6;
+        constexpr std::uint32_t LongestSplitTable = 128;
+        std::vector<std::uint32_t> reads;  // the instructions, in address order
+        for (std::uint32_t at = map_.Start(); at <= map_.End(); ++at)
+            if (map_.Role(at) == ByteRole::InstructionStart) reads.push_back(at);
+        bool grown = false;
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            for (std::size_t j = i + 1; j < reads.size() && j <= i + Window; ++j) {
+                const std::uint8_t first = ByteAt(image_, reads[i]);
+                if (ByteAt(image_, reads[j]) != first) continue;
+                const DecodedOpcode decoded = DecodeOpcode(first);
+                if (decoded.Mnemonic != Mnemonic::LDA || (decoded.Mode != AbsoluteX && decoded.Mode != AbsoluteY))
+                    continue;
+                const std::uint32_t a = image_.WordAt(reads[i] + 1);
+                const std::uint32_t b = image_.WordAt(reads[j] + 1);
+                const std::uint32_t low = std::min(a, b);
+                const std::uint32_t high = std::max(a, b);
+                if (high == low || high - low > LongestSplitTable || !map_.Contains(low)) continue;
+                for (std::uint32_t less = 0; less < 2; ++less) grown |= FollowSplitTable(low, high, less);
+            }
+        }
+        return grown;
+    }
+
+    bool FollowSplitTable(std::uint32_t low, std::uint32_t high, std::uint32_t less) {
+        std::vector<std::uint32_t> targets;
+        for (std::uint32_t k = 0; k < high - low && map_.Contains(high + k); ++k) {
+            if (map_.Role(low + k) != ByteRole::Data || map_.Role(high + k) != ByteRole::Data) break;
+            const auto word = static_cast<std::uint32_t>(ByteAt(image_, low + k) | (ByteAt(image_, high + k) << 8));
+            if (!Points(word, less)) break;
+            targets.push_back(word + less);
+        }
+        if (targets.size() < 2) return false;
+        bool grown = false;
+        for (std::uint32_t target : targets) grown |= Accept(target, CodeBar::Strict);
         return grown;
     }
 
