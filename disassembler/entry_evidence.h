@@ -2,11 +2,10 @@
 // Entry points that the program itself gives away, found after the first walk: an
 // address built from two immediates and stored into a vector, tables of addresses
 // (or of addresses less one, for RTS) in the data, whole or split into low and high
-// bytes, and, last, runs of bytes left
-// over that look like code beyond doubt. Each candidate is walked on trial first and
-// kept only when everything it reaches decodes as instructions that run into no
-// invalid opcode, no known data and no middle of a known instruction; the weaker
-// the evidence, the stricter the trial.
+// bytes, and, last, runs of bytes left over that look like code beyond doubt. Each
+// candidate is walked on trial first and kept only when everything it reaches
+// decodes as instructions that run into no invalid opcode, no known data and no
+// middle of a known instruction; the weaker the evidence, the stricter the trial.
 
 #include <cstdint>
 #include <vector>
