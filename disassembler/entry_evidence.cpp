@@ -25,8 +25,11 @@ std::uint8_t ByteAt(const MemoryImage& image, std::uint32_t address) {
     return image[static_cast<std::uint16_t>(address)];
 }
 
-bool EndsPath(std::uint8_t opcode) {
-    return opcode == RtsOpcode || opcode == RtiOpcode || opcode == JmpIndirectOpcode;
+bool EndsPath(std::uint8_t opcode) { return opcode == RtsOpcode || opcode == RtiOpcode || opcode == JmpIndirectOpcode; }
+
+bool KeepsRegisters(Mnemonic mnemonic) {
+    return mnemonic == Mnemonic::SEI || mnemonic == Mnemonic::CLI || mnemonic == Mnemonic::CLC ||
+           mnemonic == Mnemonic::SEC || mnemonic == Mnemonic::NOP;
 }
 
 bool IsStore(Mnemonic mnemonic) {
@@ -54,9 +57,7 @@ bool ImplausibleCall(const MemoryImage& image, const CodeMap& map, std::uint32_t
 
 // The C64's vectors that hold a code address: IRQ, BRK, NMI and the KERNAL's other
 // vectors of page 3, the BASIC vectors before them, and the processor's own at the top.
-bool IsSystemVector(std::uint32_t address) {
-    return (address >= 0x0300 && address <= 0x0333) || address >= 0xFFFA;
-}
+bool IsSystemVector(std::uint32_t address) { return (address >= 0x0300 && address <= 0x0333) || address >= 0xFFFA; }
 
 }  // namespace
 
@@ -67,7 +68,9 @@ bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vect
     // A trial is short, so what it reached is kept by address rather than for the
     // whole range.
     std::unordered_map<std::uint32_t, std::uint8_t> seen;
-    auto seenAt = [&](std::uint32_t address) -> std::uint8_t& { return seen.try_emplace(address, Unseen).first->second; };
+    auto seenAt = [&](std::uint32_t address) -> std::uint8_t& {
+        return seen.try_emplace(address, Unseen).first->second;
+    };
     std::vector<std::uint32_t> waiting{start};
     unsigned instructions = 0;
     bool joins = false;
@@ -92,8 +95,8 @@ bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vect
                 if (!map.Contains(at) || map.Role(at) != ByteRole::Data || knownData[at - map.Start()] == UsedAsTable ||
                     seenAt(at) != Unseen)
                     return false;
-            if (bar != CodeBar::Plain && (NeedlesslyAbsolute(image, address, decoded) ||
-                                          ImplausibleCall(image, map, address, opcode)))
+            if (bar != CodeBar::Plain &&
+                (NeedlesslyAbsolute(image, address, decoded) || ImplausibleCall(image, map, address, opcode)))
                 return false;
             seenAt(address) = Opcode;
             for (std::uint32_t at = address + 1; at < address + length; ++at) seenAt(at) = Operand;
@@ -155,14 +158,12 @@ bool ReadsInlineText(const MemoryImage& image, std::uint32_t routine) {
     while (steps.size() < RoutineHead && address <= 0xFFFF) {
         const std::uint8_t opcode = ByteAt(image, address);
         const DecodedOpcode decoded = DecodeOpcode(opcode);
-        if (decoded.Mnemonic == Mnemonic::None || address + static_cast<std::uint32_t>(decoded.Length) > 0x10000)
-            break;
+        if (decoded.Mnemonic == Mnemonic::None || address + static_cast<std::uint32_t>(decoded.Length) > 0x10000) break;
         const std::uint16_t operand = decoded.Length == 3   ? image.WordAt(address + 1)
                                       : decoded.Length == 2 ? ByteAt(image, address + 1)
                                                             : 0;
         steps.push_back({opcode, decoded, operand});
-        if (EndsPath(opcode) || opcode == JmpAbsoluteOpcode || opcode == JsrOpcode || decoded.Mode == Relative)
-            break;
+        if (EndsPath(opcode) || opcode == JmpAbsoluteOpcode || opcode == JsrOpcode || decoded.Mode == Relative) break;
         address += static_cast<std::uint32_t>(decoded.Length);
     }
     auto storesPulled = [&](std::size_t i) {
@@ -258,11 +259,8 @@ private:
             if (reg >= 0 && !IsStore(mnemonic)) {
                 held[static_cast<std::size_t>(reg)] =
                     decoded.Mode == Immediate ? std::optional<std::uint8_t>(ByteAt(image_, at + 1)) : std::nullopt;
-            } else if (reg >= 0 && decoded.Mode != Absolute && decoded.Mode != ZeroPage) {
-                // an indexed store leaves the registers as they are
-            } else if (reg >= 0) {
-                const std::uint32_t target =
-                    decoded.Mode == Absolute ? image_.WordAt(at + 1) : ByteAt(image_, at + 1);
+            } else if (reg >= 0 && (decoded.Mode == Absolute || decoded.Mode == ZeroPage)) {
+                const std::uint32_t target = decoded.Mode == Absolute ? image_.WordAt(at + 1) : ByteAt(image_, at + 1);
                 if (const auto value = held[static_cast<std::size_t>(reg)]) {
                     for (const auto& [address, other] : stores) {
                         if (address == target + 1) candidates.push_back(Candidate(target, *value, other));
@@ -270,10 +268,8 @@ private:
                     }
                     stores.emplace_back(target, *value);
                 }
-            } else if (mnemonic == Mnemonic::SEI || mnemonic == Mnemonic::CLI || mnemonic == Mnemonic::CLC ||
-                       mnemonic == Mnemonic::SEC || mnemonic == Mnemonic::NOP) {
-                // leave the registers as they are
-            } else {
+            } else if (reg < 0 && !KeepsRegisters(mnemonic)) {
+                // Anything else may change a register (an indexed store does not).
                 endPath();
             }
             if (EndsPath(opcode) || opcode == JmpAbsoluteOpcode || decoded.Mode == Relative) endPath();

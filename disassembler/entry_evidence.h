@@ -27,9 +27,9 @@ enum class CodeBar : std::uint8_t {
 // How the instructions found so far use a byte of data.
 enum DataUse : std::uint8_t {
     Unused = 0,
-    UsedSingly = 1,  // named by a plain operand: a variable, or an operand that the
-                     // code changes, so no opcode, but maybe an operand
-    UsedAsTable = 2, // reached through an index or a JMP (...): no part of code
+    UsedSingly = 1,   // named by a plain operand: a variable, or an operand that the
+                      // code changes, so no opcode, but maybe an operand
+    UsedAsTable = 2,  // reached through an index or a JMP (...): no part of code
 };
 
 // Whether the walk from start, over the bytes the map still holds as data, meets the

@@ -77,8 +77,7 @@ public:
         // the first byte after a BASIC program) is, whatever --entry adds to it.
         const std::uint32_t fallback = stub_ ? stub_->End : start_;
         const bool sysTarget = stub_ && !stub_->SysTargets.empty();
-        if (!sysTarget && fallback <= end_ &&
-            std::find(entries.begin(), entries.end(), fallback) == entries.end())
+        if (!sysTarget && fallback <= end_ && std::find(entries.begin(), entries.end(), fallback) == entries.end())
             entries.push_back(static_cast<std::uint16_t>(fallback));
         map_.SkipTextAfterCallsTo([this](std::uint32_t routine) { return ReadsInlineText(image_, routine); });
         map_.Trace(image_, entries);
