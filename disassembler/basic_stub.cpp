@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::uint8_t SysToken = 0x9E;
 constexpr unsigned HighestLineNumber = 63999;
+constexpr unsigned LinkSlack = 32;
 
 // One byte of a listed line as a comment may hold it: control codes (a carriage
 // return or Ctrl-Z would end the assembler's line or file) become full stops.
@@ -70,18 +71,23 @@ std::optional<BasicStub> FindBasicStub(const MemoryImage& image, std::uint32_t s
     for (;;) {
         if (at + 1 > end) return std::nullopt;
         const unsigned link = image.WordAt(at);
-        if (link == 0) break;
+        // LOAD links the lines anew: a link whose high byte is 0 ends the program,
+        // and every other one is replaced by the address after the line's 0.
+        if ((link >> 8) == 0) {
+            if (link != 0) return std::nullopt;
+            break;
+        }
         if (at + 4 > end) return std::nullopt;
         const unsigned lineNumber = image.WordAt(at + 2);
         if (static_cast<long>(lineNumber) <= previousNumber || lineNumber > HighestLineNumber) return std::nullopt;
         std::uint32_t zero = at + 4;
         while (zero <= end && image[static_cast<std::uint16_t>(zero)] != 0) ++zero;
-        // The link must name the address right after the line's end byte.
-        if (zero > end || link != zero + 1) return std::nullopt;
-        stub.Lines.push_back({at, link - at, ListedText(image, lineNumber, at + 4, zero)});
+        // A stored link a few bytes off still runs; one further off is no BASIC.
+        if (zero > end || link + LinkSlack < zero + 1 || link > zero + 1 + LinkSlack) return std::nullopt;
+        stub.Lines.push_back({at, zero + 1 - at, ListedText(image, lineNumber, at + 4, zero)});
         CollectSysNumbers(image, at + 4, zero, sysNumbers);
         previousNumber = lineNumber;
-        at = link;
+        at = zero + 1;
     }
     if (stub.Lines.empty()) return std::nullopt;
     stub.EndLink = at;

@@ -27,8 +27,10 @@ struct BasicStub {
     std::vector<std::uint16_t> SysTargets;
 };
 
-// The BASIC program that starts at start, when its links chain line after line to an
-// end link inside start..end and its line numbers ascend; otherwise nothing.
+// The BASIC program that starts at start, as LOAD links it: lines one after the other,
+// each up to its 0, to an end link of 0 inside start..end; each stored link at most a
+// few bytes from where the line really ends, and the line numbers ascending.
+// Otherwise nothing.
 std::optional<BasicStub> FindBasicStub(const MemoryImage& image, std::uint32_t start, std::uint32_t end);
 
 }  // namespace dormik

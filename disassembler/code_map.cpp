@@ -57,6 +57,18 @@ bool CodeMap::Claim(const MemoryImage& image, std::uint32_t address) {
     return true;
 }
 
+std::optional<std::uint32_t> CodeMap::SkipText(const MemoryImage& image, std::uint32_t address) {
+    constexpr std::uint32_t LongestText = 255;
+    for (std::uint32_t at = address; at <= end_ && at - address < LongestText; ++at) {
+        if (Role(at) != ByteRole::Data) return std::nullopt;
+        if (image[static_cast<std::uint16_t>(at)] == 0) {
+            Fix(address, at);
+            return at + 1;
+        }
+    }
+    return std::nullopt;
+}
+
 void CodeMap::Trace(const MemoryImage& image, const std::vector<std::uint16_t>& entries) {
     // Each path runs on to the next instruction as long as it can; the other way of
     // a branch and the target of a JSR wait here, the latest first.
@@ -73,7 +85,16 @@ void CodeMap::Trace(const MemoryImage& image, const std::vector<std::uint16_t>& 
                 address = image.WordAt(address + 1);
                 continue;
             }
-            if (opcode == JsrOpcode) waiting.push_back(image.WordAt(address + 1));
+            if (opcode == JsrOpcode) {
+                const std::uint32_t routine = image.WordAt(address + 1);
+                waiting.push_back(routine);
+                if (readsText_ && Contains(routine) && readsText_(routine)) {
+                    const std::optional<std::uint32_t> after = SkipText(image, address + 3);
+                    if (!after) break;
+                    address = *after;
+                    continue;
+                }
+            }
             if (decoded.Mode == Relative) waiting.push_back(static_cast<std::uint32_t>(BranchTarget(image, address)));
             address += static_cast<std::uint32_t>(decoded.Length);
         }

@@ -4,6 +4,9 @@
 // instruction is marked as one. Everything else is data.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/memory_image.h"
@@ -41,15 +44,22 @@ public:
     // Follows the program from each entry point in turn. Entry points outside the
     // range are passed over.
     void Trace(const MemoryImage& image, const std::vector<std::uint16_t>& entries);
+    // Routines inside the range for which this holds read the text that follows a
+    // JSR to them: that text, up to its 0, is Fixed, and the path goes on after it.
+    void SkipTextAfterCallsTo(std::function<bool(std::uint32_t)> readsText) { readsText_ = std::move(readsText); }
 
 private:
     // Claims the instruction at address when it can be one; false ends the path.
     bool Claim(const MemoryImage& image, std::uint32_t address);
+    // Fixes the text from address to its 0 and gives the address after it; nothing
+    // when no 0 follows soon among bytes still free.
+    std::optional<std::uint32_t> SkipText(const MemoryImage& image, std::uint32_t address);
 
     std::uint32_t start_;
     std::uint32_t end_;
     std::vector<ByteRole> roles_;
     std::vector<Overlap> overlaps_;
+    std::function<bool(std::uint32_t)> readsText_;
 };
 
 }  // namespace dormik

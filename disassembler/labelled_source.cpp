@@ -14,6 +14,7 @@
 #include "common/instruction_text.h"
 #include "disassembler/basic_stub.h"
 #include "disassembler/code_map.h"
+#include "disassembler/entry_evidence.h"
 #include "disassembler/system_names.h"
 #include "disassembler/text_runs.h"
 
@@ -27,6 +28,7 @@ constexpr std::size_t MaxLineLength = 255;
 constexpr std::uint32_t BytesPerDataLine = 8;
 constexpr std::size_t LabelColumnWidth = 8;
 constexpr std::size_t CommentColumn = 48;
+constexpr std::uint32_t BasicStart = 0x0801;
 
 // An operand that names an address: the assembler reads a name as an absolute
 // address, so only these modes may name one.
@@ -63,6 +65,9 @@ public:
     void Write(const std::vector<std::uint16_t>& requestedEntries) {
         std::vector<std::uint16_t> entries;
         stub_ = FindBasicStub(image_, start_, end_);
+        // A file saved from $0800 holds the 0 that BASIC keeps in front of its program.
+        if (!stub_ && start_ == BasicStart - 1 && end_ > start_ && image_[static_cast<std::uint16_t>(start_)] == 0)
+            stub_ = FindBasicStub(image_, start_ + 1, end_);
         if (stub_) {
             map_.Fix(start_, stub_->End - 1);
             entries = stub_->SysTargets;
@@ -74,9 +79,15 @@ public:
             else
                 file_.Line("; Entry $" + HexWord(entry) + " lies outside $" + HexWord(start_) + "-$" + HexWord(end_));
         }
+        // A SYS target is where the program starts; without one the range start (or
+        // the first byte after a BASIC program) is, whatever --entry adds to it.
         const std::uint32_t fallback = stub_ ? stub_->End : start_;
-        if (entries.empty() && fallback <= end_) entries.push_back(static_cast<std::uint16_t>(fallback));
+        const bool sysTarget = stub_ && !stub_->SysTargets.empty();
+        if (!sysTarget && fallback <= end_ && std::find(entries.begin(), entries.end(), fallback) == entries.end())
+            entries.push_back(static_cast<std::uint16_t>(fallback));
+        map_.SkipTextAfterCallsTo([this](std::uint32_t routine) { return ReadsInlineText(image_, routine); });
         map_.Trace(image_, entries);
+        FollowEvidence(image_, map_, entries);
 
         MarkStubLines();
         // An entry inside a kept instruction has no line of its own; its comment

@@ -165,7 +165,7 @@ TEST(DormikLabels, EdgesOfTheWalk) {
          {"LC000   LDA ZP_10,Y", "        LDX ZP_20,Y", "        JMP ARYTAB+1", "ZP_10 = $10"}},
         {"entry points, one outside, one inside an instruction",
          {Bytes("60 A9 60 60"), 0xC000, {0xC001, 0xC002, 0xB000}},
-         {"; Entry $B000 lies outside $C000-$C003", "        .BYTE $60",
+         {"; Entry $B000 lies outside $C000-$C003", "LC000   RTS",
           "LC001   LDA #$60                                ; a path also enters at $C002"}},
         {"a path that runs into an instruction reached before is data",
          {Bytes("4C 04 C0 2C A9 01 60"), 0xC000, {0xC000, 0xC003}},
@@ -380,6 +380,98 @@ TEST(DormikLabels, LongTextGoesOnOverLinesOfSixtyFourCharacters) {
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[2], "        .TEXT \"hello there hello there hello there hello there hello there hell\"");
     EXPECT_EQ(lines[3], "        .TEXT \"o there hello there hello there hello there \"");
+}
+
+// Code found from what the program itself shows: each case names lines that must be
+// there, and lines of code that data must not become.
+TEST(DormikLabels, EntryPointsFromTheProgramsEvidence) {
+    struct Case {
+        const char* What;
+        Program Input;
+        Lines Wanted;
+        Lines Unwanted;
+    };
+    const std::vector<Case> cases = {
+        {"the range start stays an entry point beside --entry",
+         {Bytes("A9 01 60 A9 02 60"), 0xC000, {0xC003}},
+         {"LC000   LDA #$01", "LC003   LDA #$02"},
+         {}},
+        {"a SYS target replaces the range start, --entry or not",
+         {Bytes("0B 08 0A 00 9E 32 30 36 34 00 00 00 60 A9 01 60"), 0x0801, {0x080E}},
+         {"START   RTS", "L080E   LDA #$01",
+          "        .BYTE $00,$00,$60                       ; end of the BASIC program"},
+         {}},
+        {"a stub line whose link points a byte short still starts at its SYS",
+         {Bytes("0A 08 0A 00 9E 32 30 36 31 00 00 00 A9 00 60"), 0x0801},
+         {"; 10 SYS 2061", "START   LDA #$00"},
+         {}},
+        {"an IRQ handler stored with LDA/LDX and STA/STX",
+         {Bytes("78 A9 0D A2 C0 8D 14 03 8E 15 03 58 60 EE 20 D0 4C 31 EA"), 0xC000},
+         {"LC00D   INC BORDER", "        JMP IRQ_DEFAULT"},
+         {}},
+        {"a file from $0800 holds the 0 in front of its BASIC program",
+         {Bytes("00 0B 08 0A 00 9E 32 30 36 31 00 00 00 60"), 0x0800},
+         {"; 10 SYS 2061", "START   RTS"},
+         {}},
+        {"a handler whose operand the code changes",
+         {Bytes("78 A9 0F A2 C0 8D 14 03 8E 15 03 8C 10 C0 60 A0 00 8C 20 D0 4C 31 EA"), 0xC000},
+         {"        STY LC00F+1", "LC00F   LDY #$00"},
+         {}},
+        {"an NMI handler stored high byte first with LDY/STY",
+         {Bytes("A0 C0 8C 19 03 A0 0B 8C 18 03 60 40"), 0xC000},
+         {"LC00B   RTI"},
+         {}},
+        {"any vector, when the handler passes the stricter trial",
+         {Bytes("A9 09 85 FB A9 C0 85 FC 60 A2 00 E8 D0 FD 60"), 0xC000},
+         {"LC009   LDX #$00"},
+         {}},
+        {"a zero-page pointer to text stays data",
+         {Bytes("A9 09 85 FB A9 C0 85 FC 60 48 45 4C 4C 4F 00"), 0xC000},
+         {},
+         {"LC009   PHA"}},
+        {"a table of addresses less one, pushed and left by RTS",
+         {Bytes("0A AA BD 0C C0 48 BD 0B C0 48 60 0E C0 14 C0 A9 01 8D 20 D0 60 A9 02 8D 21 D0 60"), 0xC000},
+         {"LC00F   LDA #$01", "LC015   LDA #$02"},
+         {}},
+        {"a table of addresses used through JMP ($00FB)",
+         {Bytes("BD 10 C0 85 FB BD 11 C0 85 FC 6C FB 00 EA EA EA 14 C0 1A C0 A9 01 8D 20 D0 60 A9 02 8D 21 D0 60"),
+          0xC000},
+         {"LC014   LDA #$01", "LC01A   LDA #$02"},
+         {}},
+        {"split tables of low and high bytes, less one",
+         {Bytes("BD 0B C0 48 BD 09 C0 48 60 0C 12 C0 C0 A9 01 8D 20 D0 60 A9 02 8D 21 D0 60"), 0xC000},
+         {"LC00D   LDA #$01", "LC013   LDA #$02"},
+         {}},
+        {"one word that points at code-like bytes is no table",
+         {Bytes("60 04 C0 EA A2 00 E8 D0 FD 60"), 0xC000},
+         {"        .BYTE $04,$C0,$EA,$A2,$00,$E8,$D0,$FD"},
+         {"        INX"}},
+        {"text after a JSR to a routine that pulls its return address",
+         {Bytes("20 07 C0 48 49 00 60 68 85 FB 68 85 FC 60"), 0xC000},
+         {"        .BYTE $48,$49,$00", "        RTS", "LC007   PLA"},
+         {"        PHA"}},
+        {"text after a JSR to a routine that reads it through TSX",
+         {Bytes("20 07 C0 48 49 00 60 48 BA BD 02 01 68 60"), 0xC000},
+         {"        .BYTE $48,$49,$00", "        RTS", "LC007   PHA"},
+         {"        PHA"}},
+        {"a routine that nothing calls, behind an RTS",
+         {Bytes("A9 00 60 A2 00 BD 00 D0 9D 00 04 E8 D0 F7 A9 01 8D 20 D0 58 60"), 0xC000},
+         {"LC003   LDX #$00", "        CLI"},
+         {}},
+        {"too little behind an RTS for the sweep",
+         {Bytes("A9 00 60 A2 00 E8 D0 FD 60"), 0xC000},
+         {"        .BYTE $A2,$00,$E8,$D0,$FD,$60"},
+         {"        INX"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const Lines lines = Labelled(c.Input);
+        for (const std::string& wanted : c.Wanted)
+            EXPECT_TRUE(Holds(lines, wanted)) << wanted << "\n" << ::testing::PrintToString(lines);
+        for (const std::string& unwanted : c.Unwanted)
+            EXPECT_FALSE(Holds(lines, unwanted)) << unwanted << "\n" << ::testing::PrintToString(lines);
+        EXPECT_TRUE(AssemblesBack(c.Input, lines));
+    }
 }
 
 // Random programs: half plain random bytes, half built from documented instructions

@@ -1,0 +1,404 @@
+#include "disassembler/entry_evidence.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <unordered_map>
+
+#include "common/instruction_set.h"
+
+namespace dormik {
+
+using enum AddressingMode;
+
+namespace {
+
+// A trial walk that has not failed after so many instructions has shown enough.
+constexpr unsigned TrialLimit = 400;
+constexpr unsigned StrictMinimum = 3;
+constexpr unsigned SweepMinimum = 8;
+// How far into a routine the look for the return address goes.
+constexpr unsigned RoutineHead = 10;
+constexpr std::size_t UnnamedTableMinimum = 4;
+
+std::uint8_t ByteAt(const MemoryImage& image, std::uint32_t address) {
+    return image[static_cast<std::uint16_t>(address)];
+}
+
+bool EndsPath(std::uint8_t opcode) { return opcode == RtsOpcode || opcode == RtiOpcode || opcode == JmpIndirectOpcode; }
+
+bool KeepsRegisters(Mnemonic mnemonic) {
+    return mnemonic == Mnemonic::SEI || mnemonic == Mnemonic::CLI || mnemonic == Mnemonic::CLC ||
+           mnemonic == Mnemonic::SEC || mnemonic == Mnemonic::NOP;
+}
+
+bool IsStore(Mnemonic mnemonic) {
+    return mnemonic == Mnemonic::STA || mnemonic == Mnemonic::STX || mnemonic == Mnemonic::STY;
+}
+
+// An assembler writes the zero-page form whenever there is one, so an absolute
+// operand below $0100 with such a form is rare in code and common in data.
+bool NeedlesslyAbsolute(const MemoryImage& image, std::uint32_t address, const DecodedOpcode& decoded) {
+    if (image.WordAt(address + 1) >= 0x100) return false;
+    AddressingMode shorter = Implied;
+    if (decoded.Mode == Absolute) shorter = ZeroPage;
+    if (decoded.Mode == AbsoluteX) shorter = ZeroPageX;
+    if (decoded.Mode == AbsoluteY) shorter = ZeroPageY;
+    return shorter != Implied && FindOpcode(decoded.Mnemonic, shorter).has_value();
+}
+
+// Code jumps to and calls into the range, the ROMs and RAM past the stack; a jump
+// to zero page or the stack is how text such as "LO" ($4C $4F $00) decodes.
+bool ImplausibleCall(const MemoryImage& image, const CodeMap& map, std::uint32_t address, std::uint8_t opcode) {
+    if (opcode != JmpAbsoluteOpcode && opcode != JsrOpcode) return false;
+    const std::uint32_t target = image.WordAt(address + 1);
+    return !map.Contains(target) && target < 0x0200;
+}
+
+// The C64's vectors that hold a code address: IRQ, BRK, NMI and the KERNAL's other
+// vectors of page 3, the BASIC vectors before them, and the processor's own at the top.
+bool IsSystemVector(std::uint32_t address) { return (address >= 0x0300 && address <= 0x0333) || address >= 0xFFFA; }
+
+}  // namespace
+
+bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vector<std::uint8_t>& knownData,
+                   std::uint32_t start, CodeBar bar) {
+    enum Seen : std::uint8_t { Unseen, Opcode, Operand };
+    if (!map.Contains(start)) return false;
+    // A trial is short, so what it reached is kept by address rather than for the
+    // whole range.
+    std::unordered_map<std::uint32_t, std::uint8_t> seen;
+    auto seenAt = [&](std::uint32_t address) -> std::uint8_t& {
+        return seen.try_emplace(address, Unseen).first->second;
+    };
+    std::vector<std::uint32_t> waiting{start};
+    unsigned instructions = 0;
+    bool joins = false;
+    while (!waiting.empty()) {
+        std::uint32_t address = waiting.back();
+        waiting.pop_back();
+        for (;;) {
+            if (!map.Contains(address)) return false;
+            const ByteRole role = map.Role(address);
+            if (role == ByteRole::InstructionStart) {
+                joins = true;
+                break;
+            }
+            if (role != ByteRole::Data || knownData[address - map.Start()] != Unused) return false;
+            if (seenAt(address) == Opcode) break;
+            if (seenAt(address) == Operand) return false;
+            const std::uint8_t opcode = ByteAt(image, address);
+            const DecodedOpcode decoded = DecodeOpcode(opcode);
+            if (decoded.Mnemonic == Mnemonic::None || opcode == BrkOpcode) return false;
+            const auto length = static_cast<std::uint32_t>(decoded.Length);
+            for (std::uint32_t at = address + 1; at < address + length; ++at)
+                if (!map.Contains(at) || map.Role(at) != ByteRole::Data || knownData[at - map.Start()] == UsedAsTable ||
+                    seenAt(at) != Unseen)
+                    return false;
+            if (bar != CodeBar::Plain &&
+                (NeedlesslyAbsolute(image, address, decoded) || ImplausibleCall(image, map, address, opcode)))
+                return false;
+            seenAt(address) = Opcode;
+            for (std::uint32_t at = address + 1; at < address + length; ++at) seenAt(at) = Operand;
+            if (++instructions >= TrialLimit) return true;
+            if (EndsPath(opcode)) break;
+            if (opcode == JmpAbsoluteOpcode) {
+                const std::uint32_t target = image.WordAt(address + 1);
+                if (!map.Contains(target)) break;
+                address = target;
+                continue;
+            }
+            if (opcode == JsrOpcode && map.Contains(image.WordAt(address + 1)))
+                waiting.push_back(image.WordAt(address + 1));
+            if (decoded.Mode == Relative)
+                waiting.push_back(address + 2 +
+                                  static_cast<std::uint32_t>(static_cast<std::int8_t>(ByteAt(image, address + 1))));
+            address += length;
+        }
+    }
+    switch (bar) {
+        case CodeBar::Plain: return instructions > 0;
+        case CodeBar::Strict: return instructions >= StrictMinimum || (instructions > 0 && joins);
+        case CodeBar::Sweep: return instructions >= SweepMinimum;
+    }
+    return false;
+}
+
+std::vector<std::uint8_t> KnownData(const MemoryImage& image, const CodeMap& map) {
+    std::vector<std::uint8_t> known(map.End() - map.Start() + 1, Unused);
+    auto markData = [&](std::uint32_t address, DataUse use) {
+        if (map.Contains(address) && map.Role(address) == ByteRole::Data)
+            known[address - map.Start()] = std::max(known[address - map.Start()], static_cast<std::uint8_t>(use));
+    };
+    for (std::uint32_t at = map.Start(); at <= map.End(); ++at) {
+        if (map.Role(at) == ByteRole::Fixed) known[at - map.Start()] = UsedAsTable;
+        if (map.Role(at) != ByteRole::InstructionStart) continue;
+        const std::uint8_t opcode = ByteAt(image, at);
+        const DecodedOpcode decoded = DecodeOpcode(opcode);
+        if (opcode == JmpAbsoluteOpcode || opcode == JsrOpcode) continue;
+        const std::uint32_t operand = image.WordAt(at + 1);
+        if (decoded.Mode == Absolute) markData(operand, UsedSingly);
+        if (decoded.Mode == AbsoluteX || decoded.Mode == AbsoluteY) markData(operand, UsedAsTable);
+        if (decoded.Mode == Indirect) {
+            markData(operand, UsedAsTable);
+            markData(operand + 1, UsedAsTable);
+        }
+    }
+    return known;
+}
+
+bool ReadsInlineText(const MemoryImage& image, std::uint32_t routine) {
+    struct Step {
+        std::uint8_t Opcode;
+        DecodedOpcode Decoded;
+        std::uint16_t Operand;
+    };
+    std::vector<Step> steps;
+    std::uint32_t address = routine;
+    while (steps.size() < RoutineHead && address <= 0xFFFF) {
+        const std::uint8_t opcode = ByteAt(image, address);
+        const DecodedOpcode decoded = DecodeOpcode(opcode);
+        if (decoded.Mnemonic == Mnemonic::None || address + static_cast<std::uint32_t>(decoded.Length) > 0x10000) break;
+        const std::uint16_t operand = decoded.Length == 3   ? image.WordAt(address + 1)
+                                      : decoded.Length == 2 ? ByteAt(image, address + 1)
+                                                            : 0;
+        steps.push_back({opcode, decoded, operand});
+        if (EndsPath(opcode) || opcode == JmpAbsoluteOpcode || opcode == JsrOpcode || decoded.Mode == Relative) break;
+        address += static_cast<std::uint32_t>(decoded.Length);
+    }
+    auto storesPulled = [&](std::size_t i) {
+        return i + 1 < steps.size() && steps[i].Decoded.Mnemonic == Mnemonic::PLA &&
+               steps[i + 1].Decoded.Mnemonic == Mnemonic::STA &&
+               (steps[i + 1].Decoded.Mode == ZeroPage || steps[i + 1].Decoded.Mode == Absolute);
+    };
+    unsigned pushed = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Mnemonic mnemonic = steps[i].Decoded.Mnemonic;
+        if (mnemonic == Mnemonic::PHA || mnemonic == Mnemonic::PHP) ++pushed;
+        if (storesPulled(i))
+            for (std::size_t j = i + 2; j < steps.size(); ++j)
+                if (storesPulled(j) && steps[j + 1].Operand == steps[i + 1].Operand + 1) return true;
+        if (mnemonic == Mnemonic::TSX)
+            for (std::size_t j = i + 1; j < steps.size() && j <= i + 3; ++j)
+                if (steps[j].Decoded.Mode == AbsoluteX && !IsStore(steps[j].Decoded.Mnemonic) &&
+                    (steps[j].Operand == 0x0101 + pushed || steps[j].Operand == 0x0102 + pushed))
+                    return true;
+    }
+    return false;
+}
+
+namespace {
+
+class EvidenceFinder {
+public:
+    EvidenceFinder(const MemoryImage& image, CodeMap& map, std::vector<std::uint16_t>& entries)
+        : image_(image), map_(map), entries_(entries) {}
+
+    void Run() {
+        // New code may hold new evidence, so the finders run again until none adds
+        // anything; the sweep, the weakest, comes only when the others are done.
+        bool grown = true;
+        while (grown) {
+            grown = false;
+            while (FollowVectors() || FollowTables() || FollowSplitTables()) grown = true;
+            grown = Sweep();
+        }
+    }
+
+private:
+    bool Accept(std::uint32_t target, CodeBar bar) {
+        if (!map_.Contains(target)) return false;
+        if (map_.Role(target) == ByteRole::InstructionStart) return false;
+        if (!LooksLikeCode(image_, map_, Known(), target, bar)) return false;
+        entries_.push_back(static_cast<std::uint16_t>(target));
+        map_.Trace(image_, {static_cast<std::uint16_t>(target)});
+        known_.clear();
+        strictTrials_.clear();
+        return true;
+    }
+
+    // Both stay valid until the map grows.
+    const std::vector<std::uint8_t>& Known() {
+        if (known_.empty()) known_ = KnownData(image_, map_);
+        return known_;
+    }
+    bool PassesStrictTrial(std::uint32_t target) {
+        if (strictTrials_.empty()) strictTrials_.assign(map_.End() - map_.Start() + 1, Untried);
+        std::uint8_t& trial = strictTrials_[target - map_.Start()];
+        if (trial == Untried) trial = LooksLikeCode(image_, map_, Known(), target, CodeBar::Strict) ? Passed : Failed;
+        return trial == Passed;
+    }
+
+    // LDA #<X / STA v / LDA #>X / STA v+1 and the like with X or Y, in either order:
+    // what each register holds is followed along straight code, and every store of
+    // a known value is kept until the path ends.
+    bool FollowVectors() {
+        // The vector and the address stored into it.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates;
+        auto Candidate = [](std::uint32_t vector, std::uint8_t low, std::uint8_t high) {
+            return std::pair<std::uint32_t, std::uint32_t>(vector, low | static_cast<std::uint32_t>(high << 8));
+        };
+        std::array<std::optional<std::uint8_t>, 3> held{};  // A, X, Y
+        std::vector<std::pair<std::uint32_t, std::uint8_t>> stores;
+        auto endPath = [&] {
+            held = {};
+            stores.clear();
+        };
+        for (std::uint32_t at = map_.Start(); at <= map_.End(); ++at) {
+            if (map_.Role(at) != ByteRole::InstructionStart) {
+                if (map_.Role(at) != ByteRole::InstructionRest) endPath();
+                continue;
+            }
+            const std::uint8_t opcode = ByteAt(image_, at);
+            const DecodedOpcode decoded = DecodeOpcode(opcode);
+            const Mnemonic mnemonic = decoded.Mnemonic;
+            const int reg = mnemonic == Mnemonic::LDA || mnemonic == Mnemonic::STA   ? 0
+                            : mnemonic == Mnemonic::LDX || mnemonic == Mnemonic::STX ? 1
+                            : mnemonic == Mnemonic::LDY || mnemonic == Mnemonic::STY ? 2
+                                                                                     : -1;
+            if (reg >= 0 && !IsStore(mnemonic)) {
+                held[static_cast<std::size_t>(reg)] =
+                    decoded.Mode == Immediate ? std::optional<std::uint8_t>(ByteAt(image_, at + 1)) : std::nullopt;
+            } else if (reg >= 0 && (decoded.Mode == Absolute || decoded.Mode == ZeroPage)) {
+                const std::uint32_t target = decoded.Mode == Absolute ? image_.WordAt(at + 1) : ByteAt(image_, at + 1);
+                if (const auto value = held[static_cast<std::size_t>(reg)]) {
+                    for (const auto& [address, other] : stores) {
+                        if (address == target + 1) candidates.push_back(Candidate(target, *value, other));
+                        if (address + 1 == target) candidates.push_back(Candidate(address, other, *value));
+                    }
+                    stores.emplace_back(target, *value);
+                }
+            } else if (reg < 0 && !KeepsRegisters(mnemonic)) {
+                // Anything else may change a register (an indexed store does not).
+                endPath();
+            }
+            if (EndsPath(opcode) || opcode == JmpAbsoluteOpcode || decoded.Mode == Relative) endPath();
+        }
+        bool grown = false;
+        for (const auto& [vector, target] : candidates)
+            grown |= Accept(target, IsSystemVector(vector) ? CodeBar::Plain : CodeBar::Strict);
+        return grown;
+    }
+
+    // Words in a row of data, each an address (or, all of them, an address less one)
+    // of what passes the strict trial or is known code: two when the code reads the
+    // table, four of the sweep's standard when nothing does.
+    bool FollowTables() {
+        bool grown = false;
+        std::uint32_t at = map_.Start();
+        while (at <= map_.End()) {
+            if (map_.Role(at) != ByteRole::Data) {
+                ++at;
+                continue;
+            }
+            std::uint32_t runEnd = at;
+            while (runEnd + 1 <= map_.End() && map_.Role(runEnd + 1) == ByteRole::Data) ++runEnd;
+            for (std::uint32_t parity = 0; parity < 2; ++parity)
+                for (std::uint32_t less = 0; less < 2; ++less) grown |= FollowTablesIn(at + parity, runEnd, less);
+            at = runEnd + 1;
+        }
+        return grown;
+    }
+
+    bool Points(std::uint32_t word, std::uint32_t less) {
+        const std::uint32_t target = word + less;
+        if (!map_.Contains(target)) return false;
+        return map_.Role(target) == ByteRole::InstructionStart || PassesStrictTrial(target);
+    }
+
+    bool FollowTablesIn(std::uint32_t from, std::uint32_t runEnd, std::uint32_t less) {
+        bool grown = false;
+        auto isData = [&](std::uint32_t at) { return at <= runEnd && map_.Role(at) == ByteRole::Data; };
+        for (std::uint32_t at = from; isData(at) && isData(at + 1);) {
+            std::vector<std::uint32_t> targets;
+            std::uint32_t next = at;
+            for (; isData(next) && isData(next + 1) && Points(image_.WordAt(next), less); next += 2)
+                targets.push_back(image_.WordAt(next) + less);
+            // A table that the code reads by its address is evidence enough for two
+            // words; one that nothing names needs more, each passing the sweep's bar.
+            const bool named = Known()[at - map_.Start()] != Unused || Known()[at + 1 - map_.Start()] != Unused;
+            if (named ? targets.size() >= 2 : targets.size() >= UnnamedTableMinimum) {
+                for (std::uint32_t target : targets) {
+                    if (named || map_.Role(target) == ByteRole::InstructionStart ||
+                        LooksLikeCode(image_, map_, Known(), target, CodeBar::Sweep))
+                        grown |= Accept(target, named ? CodeBar::Strict : CodeBar::Sweep);
+                }
+            }
+            at = next + 2;
+        }
+        return grown;
+    }
+
+    // Tables of low bytes and of high bytes apart: two reads through the same index
+    // close together (LDA low,X ... LDA high,X, in either order), the high table
+    // behind the low one, no further than a table of 128 entries would reach.
+    bool FollowSplitTables() {
+        constexpr unsigned Window = 6;
+        constexpr std::uint32_t LongestSplitTable = 128;
+        std::vector<std::uint32_t> reads;  // the instructions, in address order
+        for (std::uint32_t at = map_.Start(); at <= map_.End(); ++at)
+            if (map_.Role(at) == ByteRole::InstructionStart) reads.push_back(at);
+        bool grown = false;
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            for (std::size_t j = i + 1; j < reads.size() && j <= i + Window; ++j) {
+                const std::uint8_t first = ByteAt(image_, reads[i]);
+                if (ByteAt(image_, reads[j]) != first) continue;
+                const DecodedOpcode decoded = DecodeOpcode(first);
+                if (decoded.Mnemonic != Mnemonic::LDA || (decoded.Mode != AbsoluteX && decoded.Mode != AbsoluteY))
+                    continue;
+                const std::uint32_t a = image_.WordAt(reads[i] + 1);
+                const std::uint32_t b = image_.WordAt(reads[j] + 1);
+                const std::uint32_t low = std::min(a, b);
+                const std::uint32_t high = std::max(a, b);
+                if (high == low || high - low > LongestSplitTable || !map_.Contains(low)) continue;
+                for (std::uint32_t less = 0; less < 2; ++less) grown |= FollowSplitTable(low, high, less);
+            }
+        }
+        return grown;
+    }
+
+    bool FollowSplitTable(std::uint32_t low, std::uint32_t high, std::uint32_t less) {
+        std::vector<std::uint32_t> targets;
+        for (std::uint32_t k = 0; k < high - low && map_.Contains(high + k); ++k) {
+            if (map_.Role(low + k) != ByteRole::Data || map_.Role(high + k) != ByteRole::Data) break;
+            const auto word = static_cast<std::uint32_t>(ByteAt(image_, low + k) | (ByteAt(image_, high + k) << 8));
+            if (!Points(word, less)) break;
+            targets.push_back(word + less);
+        }
+        if (targets.size() < 2) return false;
+        bool grown = false;
+        for (std::uint32_t target : targets) grown |= Accept(target, CodeBar::Strict);
+        return grown;
+    }
+
+    // Code that nothing names: only right behind a path's last instruction, where a
+    // linker puts the next routine.
+    bool Sweep() {
+        bool grown = false;
+        for (std::uint32_t at = map_.Start() + 1; at <= map_.End(); ++at) {
+            if (map_.Role(at) != ByteRole::Data) continue;
+            const bool afterReturn = map_.Role(at - 1) == ByteRole::InstructionStart;
+            const std::uint8_t last = ByteAt(image_, at - 1);
+            const bool afterJump = at - map_.Start() >= 3 && map_.Role(at - 3) == ByteRole::InstructionStart &&
+                                   ByteAt(image_, at - 3) == JmpAbsoluteOpcode;
+            if (!(afterReturn && (last == RtsOpcode || last == RtiOpcode)) && !afterJump) continue;
+            grown |= Accept(at, CodeBar::Sweep);
+        }
+        return grown;
+    }
+
+    const MemoryImage& image_;
+    CodeMap& map_;
+    std::vector<std::uint16_t>& entries_;
+    enum Trial : std::uint8_t { Untried, Passed, Failed };
+    std::vector<std::uint8_t> known_;
+    std::vector<std::uint8_t> strictTrials_;
+};
+
+}  // namespace
+
+void FollowEvidence(const MemoryImage& image, CodeMap& map, std::vector<std::uint16_t>& entries) {
+    EvidenceFinder(image, map, entries).Run();
+}
+
+}  // namespace dormik
