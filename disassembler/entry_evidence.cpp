@@ -28,8 +28,28 @@ std::uint8_t ByteAt(const MemoryImage& image, std::uint32_t address) {
 bool EndsPath(std::uint8_t opcode) { return opcode == RtsOpcode || opcode == RtiOpcode || opcode == JmpIndirectOpcode; }
 
 bool KeepsRegisters(Mnemonic mnemonic) {
-    return mnemonic == Mnemonic::SEI || mnemonic == Mnemonic::CLI || mnemonic == Mnemonic::CLC ||
-           mnemonic == Mnemonic::SEC || mnemonic == Mnemonic::NOP;
+    // Flags, the stack and comparisons: PHP / SEI / STA / STX / PLP is how a careful
+    // program installs a vector.
+    switch (mnemonic) {
+    case Mnemonic::SEI:
+    case Mnemonic::CLI:
+    case Mnemonic::CLC:
+    case Mnemonic::SEC:
+    case Mnemonic::CLD:
+    case Mnemonic::SED:
+    case Mnemonic::CLV:
+    case Mnemonic::NOP:
+    case Mnemonic::PHP:
+    case Mnemonic::PLP:
+    case Mnemonic::PHA:
+    case Mnemonic::CMP:
+    case Mnemonic::CPX:
+    case Mnemonic::CPY:
+    case Mnemonic::BIT:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsStore(Mnemonic mnemonic) {
