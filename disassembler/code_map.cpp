@@ -69,7 +69,8 @@ std::optional<std::uint32_t> CodeMap::SkipText(const MemoryImage& image, std::ui
     return std::nullopt;
 }
 
-void CodeMap::Trace(const MemoryImage& image, const std::vector<std::uint16_t>& entries) {
+void CodeMap::Trace(const MemoryImage& image, const std::vector<std::uint16_t>& entries,
+                    std::vector<std::uint32_t>* claimed) {
     // Each path runs on to the next instruction as long as it can; the other way of
     // a branch and the target of a JSR wait here, the latest first.
     std::vector<std::uint32_t> waiting;
@@ -78,6 +79,7 @@ void CodeMap::Trace(const MemoryImage& image, const std::vector<std::uint16_t>& 
         std::uint32_t address = waiting.back();
         waiting.pop_back();
         while (Contains(address) && Claim(image, address)) {
+            if (claimed != nullptr) claimed->push_back(address);
             const std::uint8_t opcode = image[static_cast<std::uint16_t>(address)];
             const DecodedOpcode decoded = DecodeOpcode(opcode);
             if (opcode == RtsOpcode || opcode == RtiOpcode || opcode == BrkOpcode || opcode == JmpIndirectOpcode) break;

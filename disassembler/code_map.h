@@ -42,8 +42,10 @@ public:
     // Marks start..end as Fixed; done before the walk.
     void Fix(std::uint32_t start, std::uint32_t end);
     // Follows the program from each entry point in turn. Entry points outside the
-    // range are passed over.
-    void Trace(const MemoryImage& image, const std::vector<std::uint16_t>& entries);
+    // range are passed over. The start of each instruction claimed goes to claimed
+    // when it is given, so a caller can bring what it derived up to date.
+    void Trace(const MemoryImage& image, const std::vector<std::uint16_t>& entries,
+               std::vector<std::uint32_t>* claimed = nullptr);
     // Routines inside the range for which this holds read the text that follows a
     // JSR to them: that text, up to its 0, is Fixed, and the path goes on after it.
     void SkipTextAfterCallsTo(std::function<bool(std::uint32_t)> readsText) { readsText_ = std::move(readsText); }

@@ -144,25 +144,29 @@ bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vect
     return false;
 }
 
+void MarkKnownData(const MemoryImage& image, const CodeMap& map, std::uint32_t address,
+                   std::vector<std::uint8_t>& known) {
+    auto markData = [&](std::uint32_t at, DataUse use) {
+        if (map.Contains(at) && map.Role(at) == ByteRole::Data)
+            known[at - map.Start()] = std::max(known[at - map.Start()], static_cast<std::uint8_t>(use));
+    };
+    const std::uint8_t opcode = ByteAt(image, address);
+    const DecodedOpcode decoded = DecodeOpcode(opcode);
+    if (opcode == JmpAbsoluteOpcode || opcode == JsrOpcode) return;
+    const std::uint32_t operand = image.WordAt(address + 1);
+    if (decoded.Mode == Absolute) markData(operand, UsedSingly);
+    if (decoded.Mode == AbsoluteX || decoded.Mode == AbsoluteY) markData(operand, UsedAsTable);
+    if (decoded.Mode == Indirect) {
+        markData(operand, UsedAsTable);
+        markData(operand + 1, UsedAsTable);
+    }
+}
+
 std::vector<std::uint8_t> KnownData(const MemoryImage& image, const CodeMap& map) {
     std::vector<std::uint8_t> known(map.End() - map.Start() + 1, Unused);
-    auto markData = [&](std::uint32_t address, DataUse use) {
-        if (map.Contains(address) && map.Role(address) == ByteRole::Data)
-            known[address - map.Start()] = std::max(known[address - map.Start()], static_cast<std::uint8_t>(use));
-    };
     for (std::uint32_t at = map.Start(); at <= map.End(); ++at) {
         if (map.Role(at) == ByteRole::Fixed) known[at - map.Start()] = UsedAsTable;
-        if (map.Role(at) != ByteRole::InstructionStart) continue;
-        const std::uint8_t opcode = ByteAt(image, at);
-        const DecodedOpcode decoded = DecodeOpcode(opcode);
-        if (opcode == JmpAbsoluteOpcode || opcode == JsrOpcode) continue;
-        const std::uint32_t operand = image.WordAt(at + 1);
-        if (decoded.Mode == Absolute) markData(operand, UsedSingly);
-        if (decoded.Mode == AbsoluteX || decoded.Mode == AbsoluteY) markData(operand, UsedAsTable);
-        if (decoded.Mode == Indirect) {
-            markData(operand, UsedAsTable);
-            markData(operand + 1, UsedAsTable);
-        }
+        if (map.Role(at) == ByteRole::InstructionStart) MarkKnownData(image, map, at, known);
     }
     return known;
 }
@@ -231,22 +235,30 @@ private:
         if (map_.Role(target) == ByteRole::InstructionStart) return false;
         if (!LooksLikeCode(image_, map_, Known(), target, bar)) return false;
         entries_.push_back(static_cast<std::uint16_t>(target));
-        map_.Trace(image_, {static_cast<std::uint16_t>(target)});
-        known_.clear();
-        strictTrials_.clear();
+        claimed_.clear();
+        map_.Trace(image_, {static_cast<std::uint16_t>(target)}, &claimed_);
+        // Only the new instructions add uses, so the uses are brought up to date from
+        // them rather than from the whole range: a program of many small routines
+        // found one by one would otherwise cost the range once per routine.
+        if (!known_.empty())
+            for (std::uint32_t at : claimed_) MarkKnownData(image_, map_, at, known_);
+        ++generation_;
         return true;
     }
 
-    // Both stay valid until the map grows.
     const std::vector<std::uint8_t>& Known() {
         if (known_.empty()) known_ = KnownData(image_, map_);
         return known_;
     }
+    // A trial holds until the map grows: one from an older generation is tried again.
     bool PassesStrictTrial(std::uint32_t target) {
-        if (strictTrials_.empty()) strictTrials_.assign(map_.End() - map_.Start() + 1, Untried);
-        std::uint8_t& trial = strictTrials_[target - map_.Start()];
-        if (trial == Untried) trial = LooksLikeCode(image_, map_, Known(), target, CodeBar::Strict) ? Passed : Failed;
-        return trial == Passed;
+        if (strictTrials_.empty()) strictTrials_.assign(map_.End() - map_.Start() + 1, Trial{});
+        Trial& trial = strictTrials_[target - map_.Start()];
+        if (trial.Generation != generation_) {
+            trial.Generation = generation_;
+            trial.Passed = LooksLikeCode(image_, map_, Known(), target, CodeBar::Strict);
+        }
+        return trial.Passed;
     }
 
     // LDA #<X / STA v / LDA #>X / STA v+1 and the like with X or Y, in either order:
@@ -410,9 +422,15 @@ private:
     const MemoryImage& image_;
     CodeMap& map_;
     std::vector<std::uint16_t>& entries_;
-    enum Trial : std::uint8_t { Untried, Passed, Failed };
+    struct Trial {
+        std::uint32_t Generation = 0;
+        bool Passed = false;
+    };
     std::vector<std::uint8_t> known_;
-    std::vector<std::uint8_t> strictTrials_;
+    std::vector<std::uint32_t> claimed_;
+    // Starts at 1, so that no trial is taken for done before it is made.
+    std::uint32_t generation_ = 1;
+    std::vector<Trial> strictTrials_;
 };
 
 }  // namespace

@@ -39,6 +39,9 @@ bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vect
 
 // The DataUse of each byte of the range by the instructions found so far.
 std::vector<std::uint8_t> KnownData(const MemoryImage& image, const CodeMap& map);
+// Adds what the instruction at address uses to known, as KnownData does.
+void MarkKnownData(const MemoryImage& image, const CodeMap& map, std::uint32_t address,
+                   std::vector<std::uint8_t>& known);
 
 // Whether the routine at this address takes the return address off the stack to
 // read what follows the JSR (PLA / STA v / PLA / STA v+1, or TSX and a read of
