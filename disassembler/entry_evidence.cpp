@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 #include "common/instruction_set.h"
 
@@ -85,11 +85,31 @@ bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vect
                    std::uint32_t start, CodeBar bar) {
     enum Seen : std::uint8_t { Unseen, Opcode, Operand };
     if (!map.Contains(start)) return false;
-    // A trial is short, so what it reached is kept by address rather than for the
-    // whole range.
-    std::unordered_map<std::uint32_t, std::uint8_t> seen;
+    // Trials come by the thousand, each short: what one reached is kept in marks for
+    // the whole range that carry the trial's number, so no trial clears or allocates.
+    struct TrialMarks {
+        std::vector<std::uint32_t> Trial;
+        std::vector<std::uint8_t> Seen;
+        std::uint32_t Current = 0;
+    };
+    thread_local TrialMarks marks;
+    const std::size_t size = map.End() - map.Start() + 1;
+    if (marks.Trial.size() < size) {
+        marks.Trial.assign(size, 0);
+        marks.Seen.assign(size, Unseen);
+        marks.Current = 0;
+    }
+    if (++marks.Current == 0) {
+        std::fill(marks.Trial.begin(), marks.Trial.end(), 0);
+        marks.Current = 1;
+    }
     auto seenAt = [&](std::uint32_t address) -> std::uint8_t& {
-        return seen.try_emplace(address, Unseen).first->second;
+        const std::size_t index = address - map.Start();
+        if (marks.Trial[index] != marks.Current) {
+            marks.Trial[index] = marks.Current;
+            marks.Seen[index] = Unseen;
+        }
+        return marks.Seen[index];
     };
     std::vector<std::uint32_t> waiting{start};
     unsigned instructions = 0;
