@@ -31,24 +31,22 @@ bool KeepsRegisters(Mnemonic mnemonic) {
     // Flags, the stack and comparisons: PHP / SEI / STA / STX / PLP is how a careful
     // program installs a vector.
     switch (mnemonic) {
-    case Mnemonic::SEI:
-    case Mnemonic::CLI:
-    case Mnemonic::CLC:
-    case Mnemonic::SEC:
-    case Mnemonic::CLD:
-    case Mnemonic::SED:
-    case Mnemonic::CLV:
-    case Mnemonic::NOP:
-    case Mnemonic::PHP:
-    case Mnemonic::PLP:
-    case Mnemonic::PHA:
-    case Mnemonic::CMP:
-    case Mnemonic::CPX:
-    case Mnemonic::CPY:
-    case Mnemonic::BIT:
-        return true;
-    default:
-        return false;
+        case Mnemonic::SEI:
+        case Mnemonic::CLI:
+        case Mnemonic::CLC:
+        case Mnemonic::SEC:
+        case Mnemonic::CLD:
+        case Mnemonic::SED:
+        case Mnemonic::CLV:
+        case Mnemonic::NOP:
+        case Mnemonic::PHP:
+        case Mnemonic::PLP:
+        case Mnemonic::PHA:
+        case Mnemonic::CMP:
+        case Mnemonic::CPX:
+        case Mnemonic::CPY:
+        case Mnemonic::BIT: return true;
+        default: return false;
     }
 }
 
