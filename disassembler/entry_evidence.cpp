@@ -367,7 +367,11 @@ private:
             // A table that the code reads by its address is evidence enough for two
             // words; one that nothing names needs more, each passing the sweep's bar.
             const bool named = Known()[at - map_.Start()] != Unused || Known()[at + 1 - map_.Start()] != Unused;
-            if (named ? targets.size() >= 2 : targets.size() >= UnnamedTableMinimum) {
+            // The operands of code not found yet also read as words into the code, so
+            // words that nothing reads count only when enough point at new code.
+            auto isNew = [&](std::uint32_t target) { return map_.Role(target) != ByteRole::InstructionStart; };
+            const auto fresh = static_cast<std::size_t>(std::count_if(targets.begin(), targets.end(), isNew));
+            if (named ? targets.size() >= 2 : fresh >= UnnamedTableMinimum) {
                 for (std::uint32_t target : targets) {
                     if (named || map_.Role(target) == ByteRole::InstructionStart ||
                         LooksLikeCode(image_, map_, Known(), target, CodeBar::Sweep))

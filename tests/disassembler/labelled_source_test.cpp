@@ -446,6 +446,12 @@ TEST(DormikLabels, EntryPointsFromTheProgramsEvidence) {
          {Bytes("BD 0B C0 48 BD 09 C0 48 60 0C 12 C0 C0 A9 01 8D 20 D0 60 A9 02 8D 21 D0 60"), 0xC000},
          {"LC00D   LDA #$01", "LC013   LDA #$02"},
          {}},
+        {"words nothing reads that point mostly at known code are no table",
+         {Bytes("A9 01 8D 20 D0 8D 21 D0 8D 22 D0 60 00 C0 02 C0 05 C0 1A C0 00 00 00 00 00 00 "
+                "E8 C8 E8 C8 E8 C8 E8 C8 60"),
+          0xC000},
+         {},
+         {"LC01A   INX"}},
         {"one word that points at code-like bytes is no table",
          {Bytes("60 04 C0 EA A2 00 E8 D0 FD 60"), 0xC000},
          {"        .BYTE $04,$C0,$EA,$A2,$00,$E8,$D0,$FD"},
