@@ -29,17 +29,9 @@ constexpr std::array<std::string_view, 14> UsageTable = {
 };
 
 constexpr std::array<LongOption<BasicListerSettings>, 2> LongOptionTable = {{
-    {"--utf8", "",
-     [](BasicListerSettings& settings, std::string_view) {
-         settings.Utf8Output = true;
-         return true;
-     },
+    {"--utf8", "", SwitchFlag<BasicListerSettings, &BasicListerSettings::Utf8Output>,
      "write the text as UTF-8 with LF line ends"},
-    {"--control-names", "",
-     [](BasicListerSettings& settings, std::string_view) {
-         settings.ControlNames = true;
-         return true;
-     },
+    {"--control-names", "", SwitchFlag<BasicListerSettings, &BasicListerSettings::ControlNames>,
      "write control codes in quotes as names such as {clr}"},
 }};
 

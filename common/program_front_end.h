@@ -44,6 +44,13 @@ struct LongOption {
     std::string_view Help;
 };
 
+// The setter of a long option without a value that switches one flag of the settings.
+template <typename Settings, bool Settings::*Flag, bool Value = true>
+bool SwitchFlag(Settings& settings, std::string_view) {
+    settings.*Flag = Value;
+    return true;
+}
+
 inline bool IsLongOptionArgument(std::string_view argument) { return argument.starts_with("--"); }
 
 enum class InformationRequest { None, Help, Version };

@@ -34,11 +34,7 @@ constexpr std::array<std::string_view, 18> UsageTable = {
 };
 
 constexpr std::array<LongOption<DisassemblerSettings>, 4> LongOptionTable = {{
-    {"--labels", "",
-     [](DisassemblerSettings& settings, std::string_view) {
-         settings.Labels = true;
-         return true;
-     },
+    {"--labels", "", SwitchFlag<DisassemblerSettings, &DisassemblerSettings::Labels>,
      "create assembly source with labels (code found from the entry)"},
     {"--entry", "$hexnum",
      [](DisassemblerSettings& settings, std::string_view value) {
@@ -48,17 +44,9 @@ constexpr std::array<LongOption<DisassemblerSettings>, 4> LongOptionTable = {{
          return true;
      },
      "with --labels: a further entry point of the code (repeatable)"},
-    {"--no-system-names", "",
-     [](DisassemblerSettings& settings, std::string_view) {
-         settings.SystemNames = false;
-         return true;
-     },
+    {"--no-system-names", "", SwitchFlag<DisassemblerSettings, &DisassemblerSettings::SystemNames, false>,
      "with --labels: keep numbers for the C64's own addresses"},
-    {"--utf8", "",
-     [](DisassemblerSettings& settings, std::string_view) {
-         settings.Utf8Output = true;
-         return true;
-     },
+    {"--utf8", "", SwitchFlag<DisassemblerSettings, &DisassemblerSettings::Utf8Output>,
      "write the output as UTF-8 text with LF line ends"},
 }};
 
