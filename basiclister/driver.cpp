@@ -4,6 +4,7 @@
 
 #include "basiclister/detokenizer.h"
 #include "basiclister/settings.h"
+#include "basiclister/tokenizer.h"
 #include "common/ascii_case.h"
 #include "common/hex_text.h"
 #include "common/host_files.h"
@@ -21,11 +22,40 @@ std::string ConvertingLine(const BasicListerSettings& settings) {
     return line + " from $" + HexWord(settings.LoadStart) + " to $" + HexWord(settings.LoadEnd);
 }
 
+// --tokenize: the text file in, the program file out.
+int RunTokenize(const BasicListerSettings& settings) {
+    const std::string shownInput = UpperAsciiText(settings.InputFileName);
+    std::string text;
+    if (!ReadWholeFile(settings.InputFileName, text)) return Fail("Cannot open " + shownInput);
+    ConsoleLine("Tokenizing " + shownInput);
+
+    TokenizerSettings tokenizer;
+    tokenizer.CapitalsUnshifted = settings.CapitalsUnshifted;
+    tokenizer.LoadAddress = settings.TokenizeLoadAddress;
+    const TokenizerResult result = TokenizeBasicText(text, tokenizer);
+    if (!result.Program)
+        return Fail(shownInput + " line " + std::to_string(result.Failure.TextLine) + ": " + result.Failure.Message);
+
+    const TokenizedProgram& program = *result.Program;
+    OutputFile output;
+    const std::string shownOutput = UpperAsciiText(settings.OutputFileName);
+    if (!output.Create(settings.OutputFileName)) return Fail("Cannot open " + shownOutput + " for output");
+    const std::uint8_t start[2] = {static_cast<std::uint8_t>(program.LoadAddress & 0xFF),
+                                   static_cast<std::uint8_t>(program.LoadAddress >> 8)};
+    output.Write(start, sizeof start);
+    output.Write(program.Bytes.data(), program.Bytes.size());
+    output.Commit();
+    const unsigned last = program.LoadAddress + static_cast<unsigned>(program.Bytes.size()) - 1;
+    ConsoleLine(shownOutput + " created from $" + HexWord(program.LoadAddress) + " to $" + HexWord(last));
+    return ExitDone;
+}
+
 }  // namespace
 
 int RunListra(const std::vector<std::string>& arguments) {
     BasicListerSettings settings;
     if (const std::optional<int> exitCode = StartProgram(FrontEnd, arguments, settings)) return *exitCode;
+    if (settings.Tokenize) return RunTokenize(settings);
 
     std::unique_ptr<MemoryImage> image = ObtainMemoryImage();
     if (image == nullptr) return Fail("Not enough memory");

@@ -3,7 +3,9 @@
 #include <array>
 
 #include "basiclister/banner.h"
+#include "common/ascii_case.h"
 #include "common/file_names.h"
+#include "common/hex_text.h"
 #include "common/host_files.h"
 #include "common/program_files.h"
 
@@ -28,11 +30,32 @@ constexpr std::array<std::string_view, 14> UsageTable = {
     "For KARVEL assembly sourcefiles, use:  LISTRA input output.ASM /LPS:",
 };
 
-constexpr std::array<LongOption<BasicListerSettings>, 2> LongOptionTable = {{
+bool SetLoadAddress(BasicListerSettings& settings, std::string_view value) {
+    if (value.size() < 2 || value.size() > 5 || value.front() != '$') return false;
+    unsigned address = 0;
+    for (char digit : value.substr(1)) {
+        const int digitValue = HexDigitValue(UpperAscii(digit));
+        if (digitValue < 0) return false;
+        address = address * 16 + static_cast<unsigned>(digitValue);
+    }
+    settings.TokenizeLoadAddress = static_cast<std::uint16_t>(address);
+    return true;
+}
+
+constexpr std::array<LongOption<BasicListerSettings>, 7> LongOptionTable = {{
     {"--utf8", "", SwitchFlag<BasicListerSettings, &BasicListerSettings::Utf8Output>,
-     "write the text as UTF-8 with LF line ends"},
+     "write the text as UTF-8 with LF line ends, graphics and pi as Unicode draws them"},
     {"--control-names", "", SwitchFlag<BasicListerSettings, &BasicListerSettings::ControlNames>,
-     "write control codes in quotes as names such as {clr}"},
+     "write control codes and graphics as names such as {clr}, {CBM-A}: text that --tokenize reads back"},
+    {"--lower", "", SwitchFlag<BasicListerSettings, &BasicListerSettings::LowerCaseSet>,
+     "list in the lower/upper-case character set: unshifted letters in lower case"},
+    {"--relink", "", SwitchFlag<BasicListerSettings, &BasicListerSettings::Relink>,
+     "follow the lines as LOAD relinks them (each ends at its zero byte), not their stored links"},
+    {"--tokenize", "", SwitchFlag<BasicListerSettings, &BasicListerSettings::Tokenize>,
+     "read a BASIC text (TEXTFILE [PRGFILE]) and write it as a tokenised program file"},
+    {"--load-address", "$XXXX", SetLoadAddress, "with --tokenize: the program's start address (default $0801)"},
+    {"--upper", "", SwitchFlag<BasicListerSettings, &BasicListerSettings::CapitalsUnshifted>,
+     "with --tokenize: the text is typed in capitals, which are the unshifted letters"},
 }};
 
 bool ParseOption(std::string_view option, BasicListerSettings& settings) {
@@ -54,22 +77,37 @@ bool ParseOption(std::string_view option, BasicListerSettings& settings) {
     return true;
 }
 
+CommandLineVerdict CompleteTokenizeCommandLine(const std::vector<std::string>& fileNames, bool slashOptionGiven,
+                                               BasicListerSettings& settings) {
+    if (slashOptionGiven || settings.Utf8Output || settings.ControlNames || settings.LowerCaseSet || settings.Relink)
+        return Refused("option '--tokenize' takes only '--load-address' and '--upper'");
+    settings.InputFileName = CompleteFileName(fileNames[0], ".TXT");
+    settings.OutputFileName =
+        CompleteFileName(fileNames.size() == 2 ? fileNames[1] : DerivedBaseName(settings.InputFileName), ".PRG");
+    return {};
+}
+
 }  // namespace
 
 CommandLineVerdict ParseCommandLine(const std::vector<std::string>& arguments, BasicListerSettings& settings) {
     std::vector<std::string> fileNames;
+    bool slashOptionGiven = false;
     for (const std::string& argument : arguments) {
         if (IsLongOptionArgument(argument)) {
             CommandLineVerdict verdict = ReadLongOption(FrontEnd.LongOptionTable, argument, settings);
             if (!verdict) return verdict;
         } else if (!argument.empty() && argument.front() == '/' && !IsHostPathArgument(argument)) {
             if (!ParseOption(argument, settings)) return Refused();
+            slashOptionGiven = true;
         } else {
             if (fileNames.size() == 2) return Refused();
             fileNames.push_back(LimitFileName(argument));
         }
     }
     if (fileNames.empty()) return Refused();
+    if (settings.Tokenize) return CompleteTokenizeCommandLine(fileNames, slashOptionGiven, settings);
+    if (settings.CapitalsUnshifted || settings.TokenizeLoadAddress)
+        return Refused("options '--upper' and '--load-address' go with '--tokenize'");
 
     settings.InputFileName = CompleteFileName(fileNames[0], ".PRG");
     settings.InputIsT64 = HasExtension(settings.InputFileName, ".T64");
@@ -79,7 +117,7 @@ CommandLineVerdict ParseCommandLine(const std::vector<std::string>& arguments, B
 }
 
 constinit const ProgramFrontEnd<BasicListerSettings> FrontEnd = {
-    "listra", ListraBanner, UsageTable, LongOptionTable, 18, ParseCommandLine,
+    "listra", ListraBanner, UsageTable, LongOptionTable, 24, ParseCommandLine,
 };
 
 }  // namespace listra
