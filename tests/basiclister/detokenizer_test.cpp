@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "basiclister/control_names.h"
 #include "basiclister/detokenizer.h"
 #include "common/charsets.h"
 #include "support/test_support.h"
@@ -144,7 +145,7 @@ TEST(ListBasicProgram, LongLinesAreNeverCut) {
     EXPECT_EQ(listing.Lines[0], expected);
 }
 
-TEST(ListBasicProgram, ControlNamesForEveryControlByteInQuotes) {
+TEST(ListBasicProgram, ControlNamesForEveryByteInQuotes) {
     const std::map<unsigned, std::string> names = {
         {0x03, "stop"}, {0x05, "wht"},  {0x08, "dish"}, {0x09, "ensh"}, {0x0E, "swlc"}, {0x11, "down"}, {0x12, "rvon"},
         {0x13, "home"}, {0x14, "del"},  {0x1C, "red"},  {0x1D, "rght"}, {0x1E, "grn"},  {0x1F, "blu"},  {0x81, "orng"},
@@ -165,7 +166,9 @@ TEST(ListBasicProgram, ControlNamesForEveryControlByteInQuotes) {
         const auto name = names.find(byte);
         if (name != names.end()) {
             named += "{" + name->second + "}";
-        } else if (byte < 0x20 || (byte >= 0x80 && byte <= 0xA0)) {
+        } else if (GraphicName(static_cast<std::uint8_t>(byte))) {
+            named += *GraphicName(static_cast<std::uint8_t>(byte));
+        } else if (byte < 0x20 || (byte >= 0x60 && byte <= 0x7F) || (byte >= 0x80 && byte <= 0xA0) || byte >= 0xDE) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "{$%02x}", byte);
             named += hex;
@@ -181,12 +184,19 @@ TEST(ListBasicProgram, ControlNamesForEveryControlByteInQuotes) {
     EXPECT_EQ(List(program).Lines, Lines{plain});
     EXPECT_NE(named.find("{$00}{$01}{$02}{stop}{$04}{wht}"), std::string::npos);
     EXPECT_NE(named.find("{cyn}{$a0}"), std::string::npos);
+    // The graphics by the keys that type them; the bytes no key types by their code.
+    EXPECT_NE(named.find("{CBM-K}{CBM-I}{CBM-T}{CBM-@}"), std::string::npos);
+    EXPECT_NE(named.find("{CBM-POUND}{SHIFT-POUND}"), std::string::npos);
+    EXPECT_NE(named.find("{CBM-B}{SHIFT-*}{SHIFT-A}"), std::string::npos);
+    EXPECT_NE(named.find("{SHIFT-Z}{SHIFT-+}{CBM--}{SHIFT--}{$de}{CBM-*}{$e0}"), std::string::npos);
+    EXPECT_NE(named.find("{$fe}{pi}\""), std::string::npos);
+    EXPECT_NE(named.find("\xAE{$60}{$61}"), std::string::npos) << "$5F as code page 437 has it";
 }
 
-TEST(ListBasicProgram, ControlNamesOnlyInConvertedQuotes) {
+TEST(ListBasicProgram, ControlNamesInQuotesAndForControlCodesOutside) {
     const std::vector<TextCase> cases = {
-        // outside quotes nothing is converted, with the option as without it
-        {"\x93\x05\"\x93\x05\"\x05", "N", {"1 LOAD \x05\"{clr}{wht}\"\x05"}},
+        // outside quotes control codes are named too, so that the text tokenises back
+        {"\x93\x05\"\x93\x05\"\x05", "N", {"1 LOAD {wht}\"{clr}{wht}\"{wht}"}},
         // /P keeps the bytes in quotes as they are
         {"\x99\"\x93\x05\"", "NP", {"1 PRINT \"\x93\x05\""}},
         // with the other options: the names are not keywords, and a quoted colon stays

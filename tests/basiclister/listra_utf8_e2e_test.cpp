@@ -116,24 +116,24 @@ TEST(ListraUtf8, ACrLfPairInAStringStaysInItsLine) {
 TEST(ListraControlNames, ColourAndCursorCodesInStrings) {
     ScratchDir dir;
     // 10 PRINT "{clr}{wht}HI{down}{rght}{rvon}\{rvof}{$a0}{$0d}":POKE 53280,0
-    // 20 PRINT "{red}{f1}{cyn}{$80}" with a home code outside the quotes
+    // 20 PRINT "{red}{f1}{cyn}{$80}" with a home code outside the quotes, named as well
     WriteFile(dir / "colours.prg", BasicPrg({{10, "\x99\"\x93\x05HI\x11\x1D\x12\x5C\x92\xA0\r\":\x97 53280,0"},
                                              {20, "\x99\"\x1C\x85\x9F\x80\"\x13"}}));
     const std::vector<std::string> named = {
         "10 PRINT \"{clr}{wht}HI{down}{rght}{rvon}\x9C{rvof}{$a0}{$0d}\": POKE  53280,0",
-        "20 PRINT \"{red}{f1}{cyn}{$80}\"\x13"};
+        "20 PRINT \"{red}{f1}{cyn}{$80}\"{home}"};
 
     EXPECT_EQ(RunProgram(ListraPath, {"colours", "--control-names"}, dir.Path()).ExitCode, 0);
     EXPECT_EQ(ReadFile(dir / "colours.txt"), CrLfLines(named));
     const Listings both = ListBoth(dir, "colours", {"--control-names"});
     EXPECT_EQ(both.Utf8, LfLines({
                              "10 PRINT \"{clr}{wht}HI{down}{rght}{rvon}£{rvof}{$a0}{$0d}\": POKE  53280,0",
-                             "20 PRINT \"{red}{f1}{cyn}{$80}\"‼",
+                             "20 PRINT \"{red}{f1}{cyn}{$80}\"{home}",
                          }));
     EXPECT_EQ(RunProgram(ListraPath, {"colours", "/LS", "--control-names"}, dir.Path()).ExitCode, 0);
     EXPECT_EQ(ReadFile(dir / "colours.txt"),
               CrLfLines({"PRINT\"{clr}{wht}HI{down}{rght}{rvon}\x9C{rvof}{$a0}{$0d}\":POKE 53280,0",
-                         "PRINT\"{red}{f1}{cyn}{$80}\"\x13"}));
+                         "PRINT\"{red}{f1}{cyn}{$80}\"{home}"}));
 
     // /P writes the strings unconverted, and without the option the codes stay bytes.
     EXPECT_EQ(RunProgram(ListraPath, {"colours", "/P", "--control-names"}, dir.Path()).ExitCode, 0);

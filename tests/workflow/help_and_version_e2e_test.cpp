@@ -26,7 +26,9 @@ TEST(HelpAndVersion, EveryProgramAnswersBothAndRefusesUnknownLongOptions) {
          test_support::KarvelPath,
          {"--error-format=gnu", "--vice-labels=FILE", "--deps=FILE", "--include-dir=DIR"}},
         {"dormik", test_support::DormikPath, {"--labels", "--entry=$hexnum", "--utf8"}},
-        {"listra", test_support::ListraPath, {"--utf8", "--control-names"}},
+        {"listra",
+         test_support::ListraPath,
+         {"--utf8", "--control-names", "--lower", "--relink", "--tokenize", "--load-address=$XXXX", "--upper"}},
     };
     for (const Program& program : programs) {
         ScratchDir dir;
