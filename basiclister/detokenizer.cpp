@@ -65,7 +65,7 @@ private:
                 EndOutputLine();
             } else if (c == QuoteByte) {
                 line_ += '"';  // the closing quote
-            } else if (names && (everyByteByCode || c > LastTypedToken)) {
+            } else if (names && (everyByteByCode || (IsKeywordToken(c) && c > LastTypedToken))) {
                 AppendByteCode(c);
             } else if (IsKeywordToken(c)) {
                 const std::size_t keywordStart = line_.size();

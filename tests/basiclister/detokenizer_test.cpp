@@ -46,8 +46,8 @@ struct Listing {
     std::vector<std::string> Messages;
 };
 
-// Lists the bytes loaded at start; options is any of "LPS:", and N for
-// --control-names.
+// Lists the bytes loaded at start; options is any of "LPS:", N for
+// --control-names, W for --lower and R for --relink.
 Listing List(const std::string& bytes, unsigned start = 0x0801, std::string_view options = "",
              std::uint8_t filler = 0x41) {
     MemoryImage image;
@@ -62,6 +62,8 @@ Listing List(const std::string& bytes, unsigned start = 0x0801, std::string_view
     settings.NoBlanksAroundKeywords = options.find('S') != std::string_view::npos;
     settings.NewLineAtColons = options.find(':') != std::string_view::npos;
     settings.ControlNames = options.find('N') != std::string_view::npos;
+    settings.LowerCaseSet = options.find('W') != std::string_view::npos;
+    settings.Relink = options.find('R') != std::string_view::npos;
     Listing listing;
     const BasicListingSinks sinks{
         [&](std::string_view line) { listing.Lines.emplace_back(line); },
@@ -320,6 +322,56 @@ TEST(ListBasicProgram, AnyBytesEndTheWalkWithinTheLoadedRange) {
         if (listing.Lines.size() >= 3) ++longWalks;
     }
     EXPECT_GT(longWalks, 100) << "the random programs should reach past their second line";
+}
+
+}  // namespace
+
+}  // namespace listra
+
+namespace listra {
+
+namespace {
+
+TEST(ListBasicProgram, LowerCaseSetAndNamesThatTokeniseBack) {
+    const std::vector<TextCase> cases = {
+        // PRINT "{swlc}Mixed Case": unshifted letters and keywords lower, shifted ones upper
+        {"\x99\"\x0E\xCDIXED \xC3\x41SE\":A\xB2\x31", "NW", {"1 print \"{swlc}Mixed Case\":a = 1"}},
+        {"\x99\"\xCDIX\"", "W", {"1 print \"Mix\""}},
+        // in the upper-case/graphics set the shifted letters are graphics
+        {"\x99\"\xCDIX\"", "N", {"1 PRINT \"{SHIFT-M}IX\""}},
+        // after REM and in DATA up to its colon the bytes are what was typed
+        {"\x8F\xC1\x99\"\xB0", "NS", {"1 REM{SHIFT-A}{lgrn}\"{CBM-A}"}},
+        {"\x83\xC1,\"\xC1:\",\xC1:\xC1", "NSW", {"1 dataA,\"A:\",A:atn"}},
+        // outside quotes: codes for what would not read back, pi by name
+        {"\x13\x61\xCD\xFF", "N", {"1 {home}{$61}{$cd}{pi}"}},
+        // letters of a keyword left untokenised: the line by its codes
+        {"PRINT\"A\"", "NS", {"1 {$50}{$52}{$49}{$4e}{$54}\"A\""}},
+        {"PRINT\"A\"", "N", {"1 PRINT\"A\""}},  // with keyword blanks it tokenises back in no case
+    };
+    for (const TextCase& text : cases) {
+        EXPECT_EQ(List(Program(0x0801, {{1, text.Text}}), 0x0801, text.Options).Lines, text.Expected)
+            << "options " << text.Options;
+    }
+}
+
+TEST(ListBasicProgram, RelinkFollowsTheZeroBytes) {
+    // Dummy links, as some tools save them: the C64 relinks the lines on LOAD.
+    const std::string dummy = Bytes("01 01 0A 00 99 22 48 49 22 00 01 01 14 00 80 00 00 00");
+    Listing listing = List(dummy);
+    EXPECT_TRUE(listing.Lines.empty());
+    EXPECT_EQ(listing.Messages, Lines{"Error in input file: line pointer points out of file at $0801"});
+    listing = List(dummy, 0x0801, "R");
+    EXPECT_EQ(listing.Lines, (Lines{"10 PRINT \"HI\"", "20 END "}));
+    EXPECT_TRUE(listing.Messages.empty());
+
+    // A zero byte inside a line ends it there; the next "link" $0041 has a high byte
+    // of 0, which ends the program.
+    listing = List(Bytes("01 01 0A 00 9E 32 00 41 00 00 00 00"), 0x0801, "R");
+    EXPECT_EQ(listing.Lines, (Lines{"10 SYS 2"}));
+    EXPECT_EQ(listing.Messages, Lines{"BASIC program ended at $0809, 3 bytes before the end of inputfile"});
+    // A last line without its zero byte points out of the file.
+    listing = List(Bytes("01 01 0A 00 99 41 41 41"), 0x0801, "R");
+    EXPECT_EQ(listing.Messages, Lines{"Error in input file: line pointer points out of file at $0801"});
 }
 
 }  // namespace
