@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "basiclister/control_names.h"
 #include "basiclister/tokenizer.h"
@@ -133,6 +135,8 @@ private:
                 AppendByteCode(c);
                 return;
             }
+        } else if (c == PiByte && settings_.Utf8Output) {
+            glyphs_.emplace_back(line_.size(), Utf8OfPetsciiGraphic(c));
         }
         if (settings_.LowerCaseSet && c >= 'A' && c <= 'Z')
             line_ += LowerAscii(static_cast<char>(c));
@@ -169,18 +173,40 @@ private:
                 return;
             }
         }
+        if (settings_.Utf8Output && !settings_.ControlNames) {
+            const std::string_view glyph = Utf8OfPetsciiGraphic(c);
+            if (!glyph.empty()) glyphs_.emplace_back(line_.size(), glyph);
+        }
         line_ += static_cast<char>(PetsciiToPc(c, false));
     }
 
+    // A UTF-8 line is the code page 437 line converted, but for the graphics and pi,
+    // which are drawn as the C64 draws them.
     void EndOutputLine() {
-        sinks_.OutputLine(line_);
+        if (settings_.Utf8Output) {
+            utf8Line_.clear();
+            std::size_t glyph = 0;
+            for (std::size_t i = 0; i < line_.size(); ++i) {
+                if (glyph < glyphs_.size() && glyphs_[glyph].first == i)
+                    utf8Line_ += glyphs_[glyph++].second;
+                else
+                    utf8Line_ += Utf8OfCp437(static_cast<std::uint8_t>(line_[i]));
+            }
+            sinks_.OutputLine(utf8Line_);
+        } else {
+            sinks_.OutputLine(line_);
+        }
         line_.clear();
+        glyphs_.clear();
     }
 
     const BasicListerSettings& settings_;
     const BasicListingSinks& sinks_;
     std::string_view keywordBlank_;
-    std::string line_;
+    std::string line_;  // code page 437
+    // Where a UTF-8 line draws a character of its own in place of line_'s byte.
+    std::vector<std::pair<std::size_t, std::string_view>> glyphs_;
+    std::string utf8Line_;
 };
 
 // The link that LOAD gives the line at p: 0 where the stored link's high byte is 0

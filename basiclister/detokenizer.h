@@ -9,8 +9,8 @@
 
 namespace listra {
 
-// Where the listing goes: the text lines of the output file, and the messages
-// about the program for the screen.
+// Where the listing goes: the text lines of the output file (code page 437, or
+// UTF-8 with --utf8), and the messages about the program for the screen.
 struct BasicListingSinks {
     std::function<void(std::string_view)> OutputLine;
     std::function<void(std::string_view)> ScreenLine;

@@ -11,6 +11,7 @@
 #include "common/memory_image.h"
 #include "common/program_files.h"
 #include "common/program_front_end.h"
+#include "common/utf8_text.h"
 
 namespace listra {
 
@@ -67,7 +68,6 @@ int RunListra(const std::vector<std::string>& arguments) {
     OutputFile output;
     if (!output.Create(settings.OutputFileName))
         return Fail("Cannot open " + UpperAsciiText(settings.OutputFileName) + " for output");
-    output.SetUtf8Lines(settings.Utf8Output);
 
     ConsoleLine(ConvertingLine(settings));
     if (settings.LoadEnd - settings.LoadStart < 7) {
@@ -76,7 +76,12 @@ int RunListra(const std::vector<std::string>& arguments) {
     }
 
     const BasicListingSinks sinks{
-        [&output](std::string_view line) { output.WriteLine(line); },
+        // The lister writes UTF-8 lines itself: they draw the graphics as the C64 does.
+        [&output, &settings](std::string_view line) {
+            if (!settings.Utf8Output) return output.WriteLine(line);
+            output.Write(line);
+            output.Write(Utf8LineEnd);
+        },
         [](std::string_view message) { ConsoleLine(message); },
     };
     ListBasicProgram(*image, settings, sinks);

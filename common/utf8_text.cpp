@@ -66,6 +66,12 @@ constexpr EncodedChar Encode(char16_t codePoint) {
     return encoded;
 }
 
+// The Legacy Computing symbols lie beyond $FFFF and take four bytes.
+struct EncodedGlyph {
+    std::array<char, 4> Bytes{};
+    std::uint8_t Length = 0;
+};
+
 constexpr std::array<EncodedChar, 256> BuildUtf8Table() {
     std::array<EncodedChar, 256> table{};
     for (unsigned byte = 0; byte < table.size(); ++byte) table[byte] = Encode(CodePointOf(byte));
@@ -74,7 +80,62 @@ constexpr std::array<EncodedChar, 256> BuildUtf8Table() {
 
 constexpr std::array<EncodedChar, 256> Utf8Table = BuildUtf8Table();
 
+// $A0-$BF of the upper-case/graphics set ($A0, the shifted blank, has no glyph).
+constexpr std::array<char32_t, 32> CommodoreGraphicTable = {
+    0x0000,  0x258C, 0x2584,  0x2594, 0x2581, 0x258F, 0x2592,  0x2595,   // $A0
+    0x1FB8F, 0x25E4, 0x1FB87, 0x251C, 0x2597, 0x2514, 0x2510,  0x2582,   // $A8
+    0x250C,  0x2534, 0x252C,  0x2524, 0x258E, 0x258D, 0x1FB88, 0x1FB82,  // $B0
+    0x1FB83, 0x2583, 0x1FB7F, 0x2596, 0x259D, 0x2518, 0x2598,  0x259A,   // $B8
+};
+
+// $C0-$DF of the upper-case/graphics set: the shifted keys.
+constexpr std::array<char32_t, 32> ShiftedGraphicTable = {
+    0x2500,  0x2660,  0x1FB72, 0x1FB78, 0x1FB77, 0x1FB76, 0x1FB7A, 0x1FB71,  // $C0
+    0x1FB74, 0x256E,  0x2570,  0x256F,  0x1FB7C, 0x2572,  0x2571,  0x1FB7D,  // $C8
+    0x1FB7E, 0x2022,  0x1FB7B, 0x2665,  0x1FB70, 0x256D,  0x2573,  0x25CB,   // $D0
+    0x2663,  0x1FB75, 0x2666,  0x253C,  0x1FB8C, 0x2502,  0x03C0,  0x25E5,   // $D8
+};
+
+constexpr EncodedGlyph EncodeGlyph(char32_t codePoint) {
+    EncodedGlyph encoded;
+    if (codePoint == 0) return encoded;
+    if (codePoint < 0x10000) {
+        const EncodedChar narrow = Encode(static_cast<char16_t>(codePoint));
+        for (std::uint8_t i = 0; i < narrow.Length; ++i) encoded.Bytes[i] = narrow.Bytes[i];
+        encoded.Length = narrow.Length;
+        return encoded;
+    }
+    encoded.Bytes[0] = static_cast<char>(0xF0 | (codePoint >> 18));
+    encoded.Bytes[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    encoded.Bytes[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    encoded.Bytes[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    encoded.Length = 4;
+    return encoded;
+}
+
+constexpr char32_t GraphicCodePoint(unsigned byte) {
+    if (byte == 0xFF) return 0x03C0;
+    if (byte >= 0xE0) byte -= 0x40;                  // $E0-$FE show as $A0-$BE
+    if (byte >= 0x60 && byte <= 0x7F) byte += 0x60;  // $60-$7F show as $C0-$DF
+    if (byte >= 0xA0 && byte <= 0xBF) return CommodoreGraphicTable[byte - 0xA0];
+    if (byte >= 0xC0 && byte <= 0xDF) return ShiftedGraphicTable[byte - 0xC0];
+    return 0;
+}
+
+constexpr std::array<EncodedGlyph, 256> BuildGraphicTable() {
+    std::array<EncodedGlyph, 256> table{};
+    for (unsigned byte = 0; byte < table.size(); ++byte) table[byte] = EncodeGlyph(GraphicCodePoint(byte));
+    return table;
+}
+
+constexpr std::array<EncodedGlyph, 256> PetsciiGraphicUtf8Table = BuildGraphicTable();
+
 }  // namespace
+
+std::string_view Utf8OfPetsciiGraphic(std::uint8_t petscii) {
+    const EncodedGlyph& encoded = PetsciiGraphicUtf8Table[petscii];
+    return {encoded.Bytes.data(), encoded.Length};
+}
 
 std::string_view Utf8OfCp437(std::uint8_t byte) {
     const EncodedChar& encoded = Utf8Table[byte];

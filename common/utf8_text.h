@@ -13,5 +13,12 @@ std::string_view Utf8OfCp437(std::uint8_t byte);
 // Appends the UTF-8 form of every byte of the text.
 void AppendUtf8OfCp437(std::string_view cp437, std::string& utf8);
 
+// The UTF-8 form of a PETSCII graphics character as the C64's upper-case/graphics
+// set draws it, from Unicode's Symbols for Legacy Computing where Unicode has no
+// older character of that shape: $A1-$BF, $C0-$DF and their copies at $E0-$FE and
+// $60-$7F, pi for $FF (the screen editor's pi) and for $7E and $DE. Empty for any
+// other byte.
+std::string_view Utf8OfPetsciiGraphic(std::uint8_t petscii);
+
 // A UTF-8 text line ends with LF alone.
 inline constexpr std::string_view Utf8LineEnd = "\n";

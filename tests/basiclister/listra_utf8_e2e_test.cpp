@@ -35,6 +35,14 @@ std::string BasicPrg(const std::vector<BasicLine>& lines) {
     return bytes + std::string(2, '\0');
 }
 
+std::vector<std::string> SplitTextLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end > start && text[end - 1] == '\r' ? end - start - 1 : end - start));
+    return lines;
+}
+
 bool IconvWorks() { return IconvCp437ToUtf8("A\xB3").value_or("") == "A│"; }
 
 struct Listings {
@@ -65,6 +73,8 @@ void ExpectConverted(const Listings& listings, const std::string& what) {
     EXPECT_TRUE(HoldsNoControlByteButLf(listings.Utf8)) << what;
 }
 
+// Names leave no graphics to draw: those listings are their code page 437 listings
+// converted. The plain listing differs only where it draws graphics and pi.
 TEST(ListraUtf8, CorpusListingsAreTheirCodePage437ListingsConverted) {
     const std::filesystem::path basic = CorpusDir / "basic";
     if (!std::filesystem::is_directory(basic)) GTEST_SKIP() << NoCorpusAt(CorpusDir);
@@ -72,15 +82,30 @@ TEST(ListraUtf8, CorpusListingsAreTheirCodePage437ListingsConverted) {
     ScratchDir dir;
     int programs = 0;
     int withControlBytes = 0;
+    int withGraphics = 0;
     for (const auto& entry : std::filesystem::directory_iterator(basic)) {
         if (entry.path().extension() != ".prg") continue;
         ++programs;
-        const Listings listings = ListBoth(dir, ProgramPathArgument(entry.path()), {});
-        ExpectConverted(listings, entry.path().filename().string());
-        if (!HoldsNoControlByteButLf(listings.Cp437)) ++withControlBytes;
+        const std::string name = entry.path().filename().string();
+        const Listings plain = ListBoth(dir, ProgramPathArgument(entry.path()), {});
+        ExpectConverted(ListBoth(dir, ProgramPathArgument(entry.path()), {"--control-names"}), name + " names");
+        if (!HoldsNoControlByteButLf(plain.Cp437)) ++withControlBytes;
+
+        EXPECT_EQ(plain.Utf8Run.Output, plain.Cp437Run.Output) << name;
+        EXPECT_TRUE(HoldsNoControlByteButLf(plain.Utf8)) << name;
+        const std::vector<std::string> cp437Lines = SplitTextLines(plain.Cp437);
+        const std::vector<std::string> utf8Lines = SplitTextLines(plain.Utf8);
+        ASSERT_EQ(cp437Lines.size(), utf8Lines.size()) << name;
+        bool drawn = false;
+        for (std::size_t i = 0; i < cp437Lines.size(); ++i) {
+            const std::string converted = Utf8OfCp437Lines(cp437Lines[i] + "\r\n").value_or("<no iconv>");
+            if (converted != utf8Lines[i] + "\n") drawn = true;
+        }
+        if (drawn) ++withGraphics;
     }
     EXPECT_GE(programs, 37);
     EXPECT_GT(withControlBytes, 0) << "the corpus should hold strings with colour and cursor codes";
+    EXPECT_GT(withGraphics, 0) << "the corpus should hold graphics in strings, or pi";
 }
 
 TEST(ListraUtf8, EveryByteValueUnderEachOption) {
@@ -97,12 +122,39 @@ TEST(ListraUtf8, EveryByteValueUnderEachOption) {
     }
     ScratchDir dir;
     WriteFile(dir / "bytes.prg", BasicPrg({{10, "\x99\"" + low + "\""}, {20, "\x99\"" + high + "\""}, {30, outside}}));
-    for (const Arguments& options : std::vector<Arguments>{
-             {}, {"/P"}, {"/LS:"}, {"--control-names"}, {"/P", "--control-names"}, {"--control-names", "/S:"}}) {
+    for (const Arguments& options :
+         std::vector<Arguments>{{"--control-names"}, {"/P", "--control-names"}, {"--control-names", "/S:"}}) {
         std::string shown;
         for (const std::string& option : options) shown += option + " ";
         ExpectConverted(ListBoth(dir, "bytes", options), "options " + shown);
     }
+
+    // /P keeps the bytes in quotes; pi outside them is drawn as pi.
+    const Listings unconverted = ListBoth(dir, "bytes", {"/P"});
+    std::string expected = Utf8OfCp437Lines(unconverted.Cp437).value_or("<no iconv>");
+    ASSERT_TRUE(expected.ends_with("\u00A0\n"));
+    expected.replace(expected.size() - 3, 2, "π");
+    EXPECT_EQ(unconverted.Utf8, expected);
+
+    // Without them the graphics are drawn as the C64 draws them, and pi is pi.
+    const Listings drawn = ListBoth(dir, "bytes", {"/LS"});
+    EXPECT_TRUE(HoldsNoControlByteButLf(drawn.Utf8));
+    const std::vector<std::string> lines = SplitTextLines(drawn.Utf8);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string& quoted = lines[1];
+    EXPECT_TRUE(quoted.starts_with("PRINT\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[£]^«")) << quoted;
+    const std::string_view commodoreKeys =
+        "▌▄▔▁▏▒▕🮏◤🮇├▗└┐▂┌┴┬┤▎▍🮈🮂🮃▃🭿▖▝┘▘▚";
+    const std::string_view shiftedKeys =
+        "─♠🭲🭸🭷🭶🭺🭱🭴╮╰╯🭼╲╱🭽🭾•🭻♥🭰╭╳○♣🭵♦┼🮌│π◥";
+    const std::size_t copies = quoted.find(shiftedKeys);
+    ASSERT_NE(copies, std::string::npos) << "$60-$7F show as $C0-$DF: " << quoted;
+    EXPECT_NE(quoted.find(shiftedKeys, copies + 1), std::string::npos) << "and $C0-$DF themselves";
+    EXPECT_NE(quoted.find(std::string(commodoreKeys) + std::string(shiftedKeys)), std::string::npos);
+    EXPECT_TRUE(
+        quoted.ends_with(std::string(" ") + std::string(commodoreKeys.substr(0, commodoreKeys.size() - 3)) + "π\""))
+        << "$E0-$FE show as $A0-$BE, $FF as pi";
+    EXPECT_TRUE(lines[2].ends_with("π")) << "pi outside quotes";
 }
 
 TEST(ListraUtf8, ACrLfPairInAStringStaysInItsLine) {

@@ -46,4 +46,22 @@ TEST(Utf8OfCp437, AppendConvertsEveryByteOfTheText) {
     EXPECT_EQ(utf8, "<A␀ß♪◙");
 }
 
+TEST(Utf8OfPetsciiGraphic, GraphicsAsTheUpperCaseSetDrawsThem) {
+    EXPECT_EQ(Utf8OfPetsciiGraphic(0xFF), "π");
+    EXPECT_EQ(Utf8OfPetsciiGraphic(0x7E), "π");
+    EXPECT_EQ(Utf8OfPetsciiGraphic(0xDE), "π");
+    EXPECT_EQ(Utf8OfPetsciiGraphic(0xC1), "♠");
+    EXPECT_EQ(Utf8OfPetsciiGraphic(0xDB), "┼");
+    EXPECT_EQ(Utf8OfPetsciiGraphic(0xDC), "\xF0\x9F\xAE\x8C");  // U+1FB8C, four bytes
+    EXPECT_EQ(Utf8OfPetsciiGraphic(0xA6), "▒");
+    for (unsigned byte = 0x60; byte <= 0x7F; ++byte)
+        EXPECT_EQ(Utf8OfPetsciiGraphic(static_cast<std::uint8_t>(byte)),
+                  Utf8OfPetsciiGraphic(static_cast<std::uint8_t>(byte + 0x60)));
+    for (unsigned byte = 0xE0; byte <= 0xFE; ++byte)
+        EXPECT_EQ(Utf8OfPetsciiGraphic(static_cast<std::uint8_t>(byte)),
+                  Utf8OfPetsciiGraphic(static_cast<std::uint8_t>(byte - 0x40)));
+    // No glyph of its own: the shifted blank, letters, signs, control codes.
+    for (unsigned byte : {0x00u, 0x0Du, 0x41u, 0x5Cu, 0x93u, 0xA0u, 0xE0u}) EXPECT_EQ(Utf8OfPetsciiGraphic(byte), "");
+}
+
 }  // namespace
