@@ -1,6 +1,7 @@
 #include "basiclister/tokenizer.h"
 
 #include <array>
+#include <utility>
 
 #include "basiclister/control_names.h"
 #include "common/ascii_case.h"
