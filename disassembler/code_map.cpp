@@ -109,17 +109,21 @@ std::optional<std::uint32_t> CodeMap::Follow(const MemoryImage& image, std::uint
 CodeRangeClaim CodeMap::ClaimRange(const MemoryImage& image, std::uint32_t first, std::uint32_t last) {
     std::vector<std::uint32_t> starts;
     for (std::uint32_t address = first; address <= last;) {
+        // What is known of a byte comes before what it would decode as.
+        auto known = [&](std::uint32_t at) -> std::optional<CodeRangeClaim> {
+            const ByteRole role = Role(at);
+            if (role == ByteRole::Fixed) return CodeRangeClaim{CodeRangeFault::IntoData, at, 0};
+            if (role == ByteRole::Data) return std::nullopt;
+            return CodeRangeClaim{CodeRangeFault::IntoInstruction, at,
+                                  role == ByteRole::InstructionStart ? at : InstructionHolding(at)};
+        };
+        if (const std::optional<CodeRangeClaim> fault = known(address)) return *fault;
         const DecodedOpcode decoded = DecodeOpcode(image[static_cast<std::uint16_t>(address)]);
         if (decoded.Mnemonic == Mnemonic::None) return {CodeRangeFault::InvalidOpcode, address, 0};
         const auto length = static_cast<std::uint32_t>(decoded.Length);
         if (address + length - 1 > last) return {CodeRangeFault::PastEnd, address, 0};
-        for (std::uint32_t at = address; at < address + length; ++at) {
-            const ByteRole role = Role(at);
-            if (role == ByteRole::Fixed) return {CodeRangeFault::IntoData, at, 0};
-            if (role != ByteRole::Data)
-                return {CodeRangeFault::IntoInstruction, at,
-                        role == ByteRole::InstructionStart ? at : InstructionHolding(at)};
-        }
+        for (std::uint32_t at = address + 1; at < address + length; ++at)
+            if (const std::optional<CodeRangeClaim> fault = known(at)) return *fault;
         if (decoded.Mode == Relative) {
             const std::int64_t target = BranchTarget(image, address);
             if (target < 0 || target > 0xFFFF) return {CodeRangeFault::BranchOutside, address, 0};

@@ -137,8 +137,9 @@ private:
     // What naming the target takes: a label line, or a constant in the header.
     void MarkTarget(std::uint32_t target, AddressingMode mode) {
         if (map_.Contains(target) && NamesAddress(mode)) {
+            // A word's line may hold more words, so the label needs a line of its own.
             if (const std::optional<std::uint32_t> holder = HolderOf(target))
-                Mark(*holder, Labelled);
+                Mark(*holder, hints_.InsideWord(target) ? Break | Labelled : Labelled);
             else
                 Mark(target, Break | Labelled);
         } else if (HintName(target) != nullptr) {
