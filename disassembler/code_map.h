@@ -20,6 +20,22 @@ enum class ByteRole : std::uint8_t {
     InstructionRest,   // an operand byte of such an instruction
 };
 
+// Why a range could not be taken as instructions one after the other.
+enum class CodeRangeFault : std::uint8_t {
+    None,
+    InvalidOpcode,    // at Address
+    PastEnd,          // the instruction at Address runs past the range's end
+    IntoInstruction,  // the byte at Address belongs to the instruction at Other
+    IntoData,         // the byte at Address is Fixed
+    BranchOutside,    // the branch at Address leaves $0000-$FFFF
+};
+
+struct CodeRangeClaim {
+    CodeRangeFault Fault = CodeRangeFault::None;
+    std::uint32_t Address = 0;
+    std::uint32_t Other = 0;
+};
+
 // A place a path reached as an instruction but that could not be one because it
 // overlaps an instruction reached before.
 struct Overlap {
@@ -46,6 +62,10 @@ public:
     // when it is given, so a caller can bring what it derived up to date.
     void Trace(const MemoryImage& image, const std::vector<std::uint16_t>& entries,
                std::vector<std::uint32_t>* claimed = nullptr);
+    // Claims first..last (inside the range) as instructions one after the other
+    // when each can be one among the bytes still free, then follows the paths that
+    // leave them; on a fault nothing is claimed.
+    CodeRangeClaim ClaimRange(const MemoryImage& image, std::uint32_t first, std::uint32_t last);
     // Routines inside the range for which this holds read the text that follows a
     // JSR to them: that text, up to its 0, is Fixed, and the path goes on after it.
     void SkipTextAfterCallsTo(std::function<bool(std::uint32_t)> readsText) { readsText_ = std::move(readsText); }
@@ -53,6 +73,12 @@ public:
 private:
     // Claims the instruction at address when it can be one; false ends the path.
     bool Claim(const MemoryImage& image, std::uint32_t address);
+    // Follows the paths waiting, latest first, as far as they go.
+    void Walk(const MemoryImage& image, std::vector<std::uint32_t>& waiting, std::vector<std::uint32_t>* claimed);
+    // For the instruction claimed at address: puts the other ways it may go onto
+    // waiting and gives the address where its path goes on, nothing when it ends.
+    std::optional<std::uint32_t> Follow(const MemoryImage& image, std::uint32_t address,
+                                        std::vector<std::uint32_t>& waiting);
     // Fixes the text from address to its 0 and gives the address after it; nothing
     // when no 0 follows soon among bytes still free.
     std::optional<std::uint32_t> SkipText(const MemoryImage& image, std::uint32_t address);

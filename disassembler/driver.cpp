@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "common/ascii_case.h"
 #include "common/host_files.h"
@@ -12,6 +14,7 @@
 #include "disassembler/disassembly.h"
 #include "disassembler/dumps.h"
 #include "disassembler/file_information.h"
+#include "disassembler/hints.h"
 #include "disassembler/labelled_source.h"
 #include "disassembler/settings.h"
 
@@ -19,17 +22,38 @@ namespace dormik {
 
 namespace {
 
+// Reads the hints file into the settings; false (with the reason on standard error)
+// when it cannot be read or holds a line that cannot.
+bool ReadHintsFile(DisassemblerSettings& settings) {
+    std::string text;
+    if (!ReadWholeFile(settings.HintsFileName, text)) {
+        StandardErrorLine("dormik: " + settings.HintsFileName + ": cannot read the hints file");
+        return false;
+    }
+    HintsReading reading = ReadHints(text);
+    if (reading.Failed()) {
+        StandardErrorLine(settings.HintsFileName + ":" + std::to_string(reading.ErrorLine) +
+                          ": error: " + reading.Error);
+        return false;
+    }
+    settings.Hints = std::move(reading.Hints);
+    return true;
+}
+
 void WriteBody(const MemoryImage& image, const DisassemblerSettings& settings, LineSink& file, LineSink& screen) {
-    if (settings.Labels)
-        WriteLabelledSource(image, settings, file);
-    else if (settings.AssemblySource)
+    if (settings.Labels) {
+        for (const HintWarning& warning : WriteLabelledSource(image, settings, file))
+            StandardErrorLine(settings.HintsFileName + ":" + std::to_string(warning.Line) +
+                              ": warning: " + warning.Message);
+    } else if (settings.AssemblySource) {
         WriteAssemblySource(image, settings, file, screen);
-    else if (settings.HexDump)
+    } else if (settings.HexDump) {
         WriteHexDump(image, settings, file);
-    else if (settings.AsciiDump)
+    } else if (settings.AsciiDump) {
         WriteAsciiDump(image, settings, file);
-    else
+    } else {
         WriteDisassemblyListing(image, settings, file, screen);
+    }
 }
 
 }  // namespace
@@ -51,6 +75,10 @@ int RunDormik(const std::vector<std::string>& arguments) {
         for (const std::string& line : InfoScreenLines(settings)) screen.Line(line);
         return ExitDone;
     }
+
+    // A hints file that cannot be read stops the run before the output exists.
+    if (!settings.HintsFileName.empty() && !ReadHintsFile(settings))
+        return Fail("Cannot use the hints file " + UpperAsciiText(settings.HintsFileName));
 
     OutputFile output;
     if (!output.Create(settings.OutputFileName)) return Fail("Cannot open " + UpperAsciiText(settings.OutputFileName));

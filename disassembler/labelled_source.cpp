@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "disassembler/basic_stub.h"
 #include "disassembler/code_map.h"
 #include "disassembler/entry_evidence.h"
+#include "disassembler/hint_layout.h"
 #include "disassembler/system_names.h"
 #include "disassembler/text_runs.h"
 
@@ -60,9 +62,10 @@ public:
           end_(settings.End),
           systemNames_(settings.SystemNames),
           map_(start_, end_),
+          hints_(settings.Hints, settings.SystemNames),
           marks_(end_ - start_ + 1, 0) {}
 
-    void Write(const std::vector<std::uint16_t>& requestedEntries) {
+    std::vector<HintWarning> Write(const std::vector<std::uint16_t>& requestedEntries) {
         std::vector<std::uint16_t> entries;
         stub_ = FindBasicStub(image_, start_, end_);
         // A file saved from $0800 holds the 0 that BASIC keeps in front of its program.
@@ -86,19 +89,23 @@ public:
         if (!sysTarget && fallback <= end_ && std::find(entries.begin(), entries.end(), fallback) == entries.end())
             entries.push_back(static_cast<std::uint16_t>(fallback));
         map_.SkipTextAfterCallsTo([this](std::uint32_t routine) { return ReadsInlineText(image_, routine); });
+        hints_.Prepare(image_, map_, startLabel_, entries);
         map_.Trace(image_, entries);
         FollowEvidence(image_, map_, entries);
+        hints_.Check(map_);
 
         MarkStubLines();
         // An entry inside a kept instruction has no line of its own; its comment
         // stands at that instruction.
         for (std::uint16_t entry : entries)
-            if (map_.Role(entry) != ByteRole::InstructionRest) Mark(entry, Break | Labelled);
+            if (!HolderOf(entry)) Mark(entry, Break | Labelled);
         MarkOperandTargets();
+        MarkHintLines();
         MarkOverlaps();
         WriteConstants();
         file_.Line(std::string(LabelColumnWidth, ' ') + "* = $" + HexWord(start_));
         WriteBody();
+        return hints_.TakeWarnings();
     }
 
 private:
@@ -122,19 +129,66 @@ private:
         for (std::uint32_t at = start_; at <= end_; ++at) {
             if (map_.Role(at) != ByteRole::InstructionStart) continue;
             const DecodedOpcode decoded = DecodeOpcode(image_[static_cast<std::uint16_t>(at)]);
-            if (!NamesAddress(decoded.Mode) && !(systemNames_ && NamesPointer(decoded.Mode))) continue;
-            const std::uint32_t target = OperandTarget(image_, at, decoded.Mode);
-            if (map_.Contains(target) && NamesAddress(decoded.Mode)) {
-                if (map_.Role(target) == ByteRole::InstructionRest)
-                    Mark(map_.InstructionHolding(target), Labelled);
-                else
-                    Mark(target, Break | Labelled);
-            } else if (const SystemName* name = UsableSystemName(target)) {
-                systemConstants_[name->Address] = name->Name;
-            } else if (ShortensToZeroPage(decoded.Mode) && target < 0x100) {
-                zeroPageConstants_[target] = true;
-            }
+            if (!NamesAddress(decoded.Mode) && !NamesPointer(decoded.Mode)) continue;
+            MarkTarget(OperandTarget(image_, at, decoded.Mode), decoded.Mode);
         }
+    }
+
+    // What naming the target takes: a label line, or a constant in the header.
+    void MarkTarget(std::uint32_t target, AddressingMode mode) {
+        if (map_.Contains(target) && NamesAddress(mode)) {
+            // A word's line may hold more words, so the label needs a line of its own.
+            if (const std::optional<std::uint32_t> holder = HolderOf(target))
+                Mark(*holder, hints_.InsideWord(target) ? Break | Labelled : Labelled);
+            else
+                Mark(target, Break | Labelled);
+        } else if (HintName(target) != nullptr) {
+            hintConstants_.insert(target);
+        } else if (const SystemName* name = UsableSystemName(target)) {
+            systemConstants_[name->Address] = name->Name;
+        } else if (ShortensToZeroPage(mode) && target < 0x100) {
+            zeroPageConstants_[target] = true;
+        }
+    }
+
+    // The line that holds an address that starts none: an instruction, or a word of
+    // the hints (a label there is its line's label and an offset).
+    std::optional<std::uint32_t> HolderOf(std::uint32_t address) const {
+        if (map_.Role(address) == ByteRole::InstructionRest) return map_.InstructionHolding(address);
+        if (hints_.InsideWord(address)) return address - 1;
+        return std::nullopt;
+    }
+
+    // A name of the hints for an address outside the range (inside it the name is
+    // the label's).
+    const std::string* HintName(std::uint32_t address) const {
+        return map_.Contains(address) ? nullptr : hints_.NameOf(address);
+    }
+
+    // Lines start at the hinted ranges, names and comments; the words of address
+    // tables name their targets.
+    void MarkHintLines() {
+        for (const auto& [address, name] : hints_.Names())
+            if (map_.Contains(address)) Mark(address, Break | Labelled);
+        for (const auto& [address, comment] : hints_.Comments()) {
+            const std::uint32_t line = HolderOf(address).value_or(address);
+            Mark(line, Break);
+            std::string& text = lineComments_[line];
+            text += text.empty() ? comment : "; " + comment;
+        }
+        for (std::uint32_t at = start_; at <= end_; ++at) {
+            const HintedRange* range = hints_.RangeAt(at);
+            if (range == nullptr || at != range->First) continue;
+            Mark(at, Break);
+            if (range->Last < end_) Mark(range->Last + 1, Break);
+            if (range->Kind != HintKind::Table && range->Kind != HintKind::ReturnTable) continue;
+            for (std::uint32_t word = range->First; word < range->Last; word += 2)
+                MarkTarget(WordTarget(*range, word), Absolute);
+        }
+    }
+
+    std::uint32_t WordTarget(const HintedRange& range, std::uint32_t address) const {
+        return image_.WordAt(address) + (range.Kind == HintKind::ReturnTable ? 1 : 0);
     }
 
     // The first overlap met at a place gives its comment.
@@ -156,13 +210,19 @@ private:
 
     // The zero-page constants and the system names, together in address order.
     void WriteConstants() {
-        std::map<std::uint32_t, std::string> constants;
+        std::multimap<std::uint32_t, std::string> constants;
+        for (std::uint32_t address : hintConstants_)
+            constants.emplace(
+                address, *hints_.NameOf(address) + " = $" + (address < 0x100 ? HexByte(address) : HexWord(address)));
         for (unsigned value = 0; value < zeroPageConstants_.size(); ++value)
             if (zeroPageConstants_[value]) constants.emplace(value, ZeroPageName(value) + " = $" + HexByte(value));
         for (const auto& [address, name] : systemConstants_)
             constants.emplace(address,
                               std::string(name) + " = $" + (address < 0x100 ? HexByte(address) : HexWord(address)));
-        for (const auto& [address, line] : constants) file_.Line(line);
+        // A name of the hints that is also the C64's for the same address comes twice.
+        std::set<std::string> written;
+        for (const auto& [address, line] : constants)
+            if (written.insert(line).second) file_.Line(line);
         if (!constants.empty()) file_.Line("");
     }
 
@@ -173,6 +233,7 @@ private:
     static std::string ZeroPageName(unsigned value) { return "ZP_" + HexByte(value); }
 
     std::string LabelName(std::uint32_t address) const {
+        if (const std::string* name = hints_.NameOf(address)) return *name;
         return startLabel_ && *startLabel_ == address ? std::string("START") : "L" + HexWord(address);
     }
 
@@ -181,16 +242,18 @@ private:
     // constant, or empty when the number stays.
     std::string TargetName(std::uint32_t target, AddressingMode mode) const {
         if (map_.Contains(target) && NamesAddress(mode)) {
-            if (map_.Role(target) != ByteRole::InstructionRest) return LabelName(target);
-            const std::uint32_t holder = map_.InstructionHolding(target);
-            return LabelName(holder) + "+" + std::to_string(target - holder);
+            const std::optional<std::uint32_t> holder = HolderOf(target);
+            if (!holder) return LabelName(target);
+            return LabelName(*holder) + "+" + std::to_string(target - *holder);
         }
+        if (const std::string* name = HintName(target)) return *name;
         if (UsableSystemName(target)) return SystemNameText(target);
         if (ShortensToZeroPage(mode) && target < 0x100) return ZeroPageName(target);
         return {};
     }
 
     void StartLine(std::uint32_t address) {
+        lineAddress_ = address;
         line_.clear();
         if (MarksAt(address) & Labelled) line_ = LabelName(address);
         line_.resize(std::max(line_.size() + 1, LabelColumnWidth), ' ');
@@ -203,6 +266,11 @@ private:
     }
 
     void EndLine() {
+        if (lineAddress_) {
+            if (const auto comment = lineComments_.find(*lineAddress_); comment != lineComments_.end())
+                AddComment(comment->second);
+            lineAddress_.reset();
+        }
         if (line_.size() > MaxLineLength) line_.resize(MaxLineLength);
         file_.Line(line_);
     }
@@ -298,6 +366,68 @@ private:
         return count;
     }
 
+    // The bytes of a hinted range from the address up to the next line break.
+    std::span<const std::uint8_t> HintedBytes(std::uint32_t address, const HintedRange& range) {
+        std::uint32_t count = 1;
+        while (address + count <= range.Last && !(MarksAt(address + count) & Break)) ++count;
+        return std::span(image_.Bytes).subspan(address, count);
+    }
+
+    std::uint32_t WriteHintedData(std::uint32_t address, const HintedRange& range) {
+        const std::span<const std::uint8_t> bytes = HintedBytes(address, range);
+        if (range.Kind == HintKind::Petscii || range.Kind == HintKind::Screen)
+            return WriteHintedText(address, range, bytes);
+        // A line break inside a word would split it: that byte goes alone.
+        if ((address - range.First) % 2 != 0 || bytes.size() < 2) return WriteByteLine(address, bytes.first(1));
+        std::vector<std::string> words;
+        for (std::uint32_t at = address; at + 1 < address + bytes.size() && words.size() < BytesPerDataLine / 2;
+             at += 2)
+            words.push_back(WordItem(range, at));
+        StartLine(address);
+        line_ += WordsLine(words);
+        EndLine();
+        return 2 * static_cast<std::uint32_t>(words.size());
+    }
+
+    // A word of a table is its target's name (less one for RTS) where it has one.
+    std::string WordItem(const HintedRange& range, std::uint32_t address) const {
+        if (range.Kind != HintKind::Words) {
+            const std::string name = TargetName(WordTarget(range, address), Absolute);
+            if (!name.empty()) return range.Kind == HintKind::ReturnTable ? name + "-1" : name;
+        }
+        return "$" + HexWord(image_.WordAt(address));
+    }
+
+    static std::string WordsLine(const std::vector<std::string>& items) {
+        std::string line = ".WORD ";
+        for (std::size_t i = 0; i < items.size(); ++i) line += (i > 0 ? "," : "") + items[i];
+        return line;
+    }
+
+    std::uint32_t WriteHintedText(std::uint32_t address, const HintedRange& range,
+                                  std::span<const std::uint8_t> bytes) {
+        const TextRun piece = HintedTextPiece(range, bytes);
+        const auto text = bytes.first(piece.Length);
+        if (piece.Encoding == TextEncoding::Petscii) return WriteByteLine(address, text, PetsciiAsShown(text));
+        StartLine(address);
+        const std::string directive = TextDirectiveLine(piece.Encoding, text);
+        line_ += directive;
+        const std::string shown = PetsciiAsShown(text);
+        if (piece.Encoding == TextEncoding::Asc && !directive.ends_with('"' + shown + '"')) AddComment(shown);
+        EndLine();
+        return static_cast<std::uint32_t>(piece.Length);
+    }
+
+    std::uint32_t WriteByteLine(std::uint32_t address, std::span<const std::uint8_t> bytes,
+                                std::string_view comment = {}) {
+        StartLine(address);
+        line_ += ".BYTE ";
+        for (std::size_t i = 0; i < bytes.size(); ++i) line_ += (i > 0 ? ",$" : "$") + HexByte(bytes[i]);
+        if (!comment.empty()) AddComment(comment);
+        EndLine();
+        return static_cast<std::uint32_t>(bytes.size());
+    }
+
     void WriteBody() {
         std::size_t nextStubLine = 0;
         std::uint32_t address = start_;
@@ -306,8 +436,13 @@ private:
                 line_ = "; " + stub_->Lines[nextStubLine++].Text;
                 EndLine();
             }
-            address +=
-                map_.Role(address) == ByteRole::InstructionStart ? WriteInstruction(address) : WriteData(address);
+            const HintedRange* range = hints_.RangeAt(address);
+            if (map_.Role(address) == ByteRole::InstructionStart)
+                address += WriteInstruction(address);
+            else if (range != nullptr && range->Kind != HintKind::Bytes)
+                address += WriteHintedData(address, *range);
+            else
+                address += WriteData(address);
         }
     }
 
@@ -317,12 +452,16 @@ private:
     std::uint32_t end_;
     bool systemNames_;
     CodeMap map_;
+    HintLayout hints_;
     std::vector<std::uint8_t> marks_;
     std::optional<BasicStub> stub_;
     std::optional<std::uint32_t> startLabel_;
     std::array<bool, 256> zeroPageConstants_{};
     std::map<std::uint32_t, std::string_view> systemConstants_;
     std::map<std::uint32_t, std::string> overlapComments_;
+    std::set<std::uint32_t> hintConstants_;
+    std::map<std::uint32_t, std::string> lineComments_;
+    std::optional<std::uint32_t> lineAddress_;
     std::uint32_t textRunEnd_ = 0;
     TextEncoding textRunEncoding_ = TextEncoding::Petscii;
     std::string line_;
@@ -330,8 +469,9 @@ private:
 
 }  // namespace
 
-void WriteLabelledSource(const MemoryImage& image, const DisassemblerSettings& settings, LineSink& file) {
-    SourceWriter(image, settings, file).Write(settings.EntryPoints);
+std::vector<HintWarning> WriteLabelledSource(const MemoryImage& image, const DisassemblerSettings& settings,
+                                             LineSink& file) {
+    return SourceWriter(image, settings, file).Write(settings.EntryPoints);
 }
 
 }  // namespace dormik

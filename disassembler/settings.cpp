@@ -33,7 +33,7 @@ constexpr std::array<std::string_view, 18> UsageTable = {
     "Otherwise PRG file format is supposed.",
 };
 
-constexpr std::array<LongOption<DisassemblerSettings>, 4> LongOptionTable = {{
+constexpr std::array<LongOption<DisassemblerSettings>, 5> LongOptionTable = {{
     {"--labels", "", SwitchFlag<DisassemblerSettings, &DisassemblerSettings::Labels>,
      "create assembly source with labels (code found from the entry)"},
     {"--entry", "$hexnum",
@@ -44,6 +44,12 @@ constexpr std::array<LongOption<DisassemblerSettings>, 4> LongOptionTable = {{
          return true;
      },
      "with --labels: a further entry point of the code (repeatable)"},
+    {"--hints", "FILE",
+     [](DisassemblerSettings& settings, std::string_view value) {
+         settings.HintsFileName = value;
+         return true;
+     },
+     "with --labels: read what is known of the program from FILE"},
     {"--no-system-names", "", SwitchFlag<DisassemblerSettings, &DisassemblerSettings::SystemNames, false>,
      "with --labels: keep numbers for the C64's own addresses"},
     {"--utf8", "", SwitchFlag<DisassemblerSettings, &DisassemblerSettings::Utf8Output>,
@@ -121,6 +127,7 @@ CommandLineVerdict ParseCommandLine(const std::vector<std::string>& arguments, D
     if (names.empty()) return Refused();
     // An entry point only steers the walk of --labels.
     if (!settings.EntryPoints.empty() && !settings.Labels) return Refused("option '--entry' needs '--labels'");
+    if (!settings.HintsFileName.empty() && !settings.Labels) return Refused("option '--hints' needs '--labels'");
     if (!settings.SystemNames && !settings.Labels) return Refused("option '--no-system-names' needs '--labels'");
     if (settings.Labels) settings.AssemblySource = true;
 

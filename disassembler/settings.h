@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/program_front_end.h"
+#include "disassembler/hints.h"
 
 namespace dormik {
 
@@ -32,6 +33,9 @@ struct DisassemblerSettings {
     // program; --entry=$XXXX adds an entry point of that walk (in the order given).
     bool Labels = false;
     std::vector<std::uint16_t> EntryPoints;
+    // --hints=FILE: what a person found out about the program (the driver reads it).
+    std::string HintsFileName;
+    std::vector<Hint> Hints;
     bool SystemNames = true;  // --no-system-names clears it: operands outside the range stay numbers
     bool Utf8Output = false;  // --utf8: UTF-8 text with LF line ends
     // Filled by loading: the range the loader filled and the range the output covers.

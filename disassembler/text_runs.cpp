@@ -162,6 +162,11 @@ std::string TextDirectiveLine(TextEncoding encoding, std::span<const std::uint8_
     return line;
 }
 
+std::size_t DirectivePrefix(TextEncoding encoding, std::span<const std::uint8_t> bytes) {
+    const SourceTable& table = SourceTableOf(encoding);
+    return LeadingCount(bytes, [&](std::uint8_t byte) { return table[byte] != 0; });
+}
+
 std::string PetsciiAsShown(std::span<const std::uint8_t> bytes) {
     std::string text;
     for (std::uint8_t byte : bytes) {

@@ -42,6 +42,9 @@ std::optional<TextRun> TextRunAt(std::span<const std::uint8_t> bytes);
 // encoding (not Petscii) writes.
 std::string TextDirectiveLine(TextEncoding encoding, std::span<const std::uint8_t> bytes);
 
+// How many of the leading bytes the encoding's directive (not Petscii) writes.
+std::size_t DirectivePrefix(TextEncoding encoding, std::span<const std::uint8_t> bytes);
+
 // The bytes as the C64 shows them in its lower/upper-case character set, a full stop
 // for every byte that does not print.
 std::string PetsciiAsShown(std::span<const std::uint8_t> bytes);

@@ -177,6 +177,8 @@ TEST(DormikOptions, LongOptionsForTheLabelledSource) {
     EXPECT_TRUE(settings.SystemNames);
     EXPECT_FALSE(Parsed({"game", "--no-system-names", "--labels"}, accepted).SystemNames);
     EXPECT_TRUE(accepted);
+    EXPECT_EQ(Parsed({"game", "--labels", "--hints=game.hints"}, accepted).HintsFileName, "game.hints");
+    EXPECT_TRUE(accepted);
 
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
              {"game", "--labels", "--entry="},
@@ -187,12 +189,17 @@ TEST(DormikOptions, LongOptionsForTheLabelledSource) {
              {"game", "--entry=$C000"},  // an entry point means something only with --labels
              {"game", "--no-system-names"},
              {"game", "--labels", "--no-system-names=1"},
+             {"game", "--labels", "--hints"},
+             {"game", "--labels", "--hints="},
+             {"game", "--hints=game.hints"},
          }) {
         Parsed(arguments, accepted);
         EXPECT_FALSE(accepted) << arguments.back();
     }
     DisassemblerSettings alone;
     EXPECT_EQ(ParseCommandLine({"game", "--entry=$C000"}, alone).Note, "option '--entry' needs '--labels'");
+    DisassemblerSettings hinted;
+    EXPECT_EQ(ParseCommandLine({"game", "--hints=h"}, hinted).Note, "option '--hints' needs '--labels'");
     DisassemblerSettings unnamed;
     EXPECT_EQ(ParseCommandLine({"game", "--no-system-names"}, unnamed).Note,
               "option '--no-system-names' needs '--labels'");
