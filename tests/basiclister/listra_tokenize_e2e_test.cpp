@@ -101,6 +101,7 @@ TEST(ListraTokenizeCorpus, ListingWithNamesTokenisesBackToEveryProgram) {
     ScratchDir dir;
     unsigned back = 0;
     for (const auto& entry : std::filesystem::directory_iterator(CorpusDir / "basic")) {
+        if (entry.path().extension() != ".prg") continue;
         const std::string name = entry.path().filename().string();
         const std::string saved = ReadFile(entry.path());
         for (const bool lower : {true, false}) {
