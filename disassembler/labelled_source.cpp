@@ -15,6 +15,7 @@
 #include "disassembler/basic_stub.h"
 #include "disassembler/code_map.h"
 #include "disassembler/entry_evidence.h"
+#include "disassembler/source_syntax.h"
 #include "disassembler/system_names.h"
 #include "disassembler/text_runs.h"
 
@@ -59,6 +60,7 @@ public:
           start_(settings.Start),
           end_(settings.End),
           systemNames_(settings.SystemNames),
+          syntax_(settings.Syntax),
           map_(start_, end_),
           marks_(end_ - start_ + 1, 0) {}
 
@@ -97,7 +99,9 @@ public:
         MarkOperandTargets();
         MarkOverlaps();
         WriteConstants();
-        file_.Line(std::string(LabelColumnWidth, ' ') + "* = $" + HexWord(start_));
+        for (const std::string& statement :
+             syntax_.OriginStatements(static_cast<std::uint16_t>(start_), static_cast<std::uint16_t>(end_)))
+            file_.Line(std::string(LabelColumnWidth, ' ') + statement);
         WriteBody();
     }
 
@@ -158,10 +162,10 @@ private:
     void WriteConstants() {
         std::map<std::uint32_t, std::string> constants;
         for (unsigned value = 0; value < zeroPageConstants_.size(); ++value)
-            if (zeroPageConstants_[value]) constants.emplace(value, ZeroPageName(value) + " = $" + HexByte(value));
+            if (zeroPageConstants_[value])
+                constants.emplace(value, syntax_.ConstantDefinition(ZeroPageName(value), value));
         for (const auto& [address, name] : systemConstants_)
-            constants.emplace(address,
-                              std::string(name) + " = $" + (address < 0x100 ? HexByte(address) : HexWord(address)));
+            constants.emplace(address, syntax_.ConstantDefinition(name, address));
         for (const auto& [address, line] : constants) file_.Line(line);
         if (!constants.empty()) file_.Line("");
     }
@@ -185,14 +189,15 @@ private:
             const std::uint32_t holder = map_.InstructionHolding(target);
             return LabelName(holder) + "+" + std::to_string(target - holder);
         }
-        if (UsableSystemName(target)) return SystemNameText(target);
+        if (const SystemName* name = UsableSystemName(target))
+            return syntax_.Name(name->Name) + SystemNameText(target).substr(name->Name.size());
         if (ShortensToZeroPage(mode) && target < 0x100) return ZeroPageName(target);
         return {};
     }
 
     void StartLine(std::uint32_t address) {
         line_.clear();
-        if (MarksAt(address) & Labelled) line_ = LabelName(address);
+        if (MarksAt(address) & Labelled) line_ = syntax_.LabelDefinition(LabelName(address));
         line_.resize(std::max(line_.size() + 1, LabelColumnWidth), ' ');
     }
 
@@ -211,13 +216,17 @@ private:
         const DecodedOpcode decoded = DecodeOpcode(image_[static_cast<std::uint16_t>(address)]);
         StartLine(address);
         std::string name;
-        if (NamesAddress(decoded.Mode) || NamesPointer(decoded.Mode))
-            name = TargetName(OperandTarget(image_, address, decoded.Mode), decoded.Mode);
+        const std::uint32_t target = OperandTarget(image_, address, decoded.Mode);
+        if (NamesAddress(decoded.Mode) || NamesPointer(decoded.Mode)) name = TargetName(target, decoded.Mode);
         if (name.empty()) {
-            line_ += FormatInstructionSource(image_, static_cast<std::uint16_t>(address)).Text();
+            line_ += syntax_.PlainInstruction(
+                FormatInstructionSource(image_, static_cast<std::uint16_t>(address)).Text(), decoded.Mode);
         } else {
+            const bool keepAbsolute = syntax_.KeepsAbsolute(decoded, target);
             line_ += MnemonicText(decoded.Mnemonic);
+            if (keepAbsolute) line_ += syntax_.Rules().AbsoluteAfterMnemonic;
             line_ += ' ';
+            if (keepAbsolute) line_ += syntax_.Rules().AbsoluteBeforeOperand;
             if (decoded.Mode == Indirect || NamesPointer(decoded.Mode)) line_ += '(';
             line_ += name;
             if (decoded.Mode == AbsoluteX || decoded.Mode == IndexedIndirect) line_ += ",X";
@@ -247,7 +256,7 @@ private:
             plainData ? DataBytes(address) : std::span<const std::uint8_t>();
         // A run goes on over several lines once it has been found at its start.
         if (plainData && address >= textRunEnd_) {
-            if (const std::optional<TextRun> run = TextRunAt(following)) {
+            if (const std::optional<TextRun> run = syntax_.Text().RunAt(following)) {
                 textRunEnd_ = address + static_cast<std::uint32_t>(run->Length);
                 textRunEncoding_ = run->Encoding;
             }
@@ -256,8 +265,10 @@ private:
         if (inText && textRunEncoding_ != TextEncoding::Petscii) {
             const auto count =
                 static_cast<std::uint32_t>(std::min<std::size_t>(textRunEnd_ - address, TextCharactersPerLine));
+            const SourceDialect::TextLines text = syntax_.TextStatement(textRunEncoding_, following.first(count));
+            if (!text.Before.empty()) file_.Line(std::string(LabelColumnWidth, ' ') + text.Before);
             StartLine(address);
-            const std::string directive = TextDirectiveLine(textRunEncoding_, following.first(count));
+            const std::string& directive = text.Statement;
             line_ += directive;
             // .ASC keeps the bytes, so its letters are in the case opposite to what
             // the C64 shows.
@@ -266,6 +277,7 @@ private:
                 if (!directive.ends_with('"' + shown + '"')) AddComment(shown);
             }
             EndLine();
+            if (!text.After.empty()) file_.Line(std::string(LabelColumnWidth, ' ') + text.After);
             return count;
         }
 
@@ -275,10 +287,11 @@ private:
         } while (count < BytesPerDataLine && address + count <= end_ &&
                  map_.Role(address + count) != ByteRole::InstructionStart && !(MarksAt(address + count) & Break) &&
                  (inText ? address + count < textRunEnd_
-                         : count >= following.size() || !TextRunAt(following.subspan(count))));
+                         : count >= following.size() || !syntax_.Text().RunAt(following.subspan(count))));
 
         StartLine(address);
-        line_ += ".BYTE ";
+        line_ += syntax_.Rules().ByteDirective;
+        line_ += ' ';
         unsigned printable = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint8_t byte = image_[static_cast<std::uint16_t>(address + i)];
@@ -316,6 +329,7 @@ private:
     std::uint32_t start_;
     std::uint32_t end_;
     bool systemNames_;
+    SourceDialect syntax_;
     CodeMap map_;
     std::vector<std::uint8_t> marks_;
     std::optional<BasicStub> stub_;
