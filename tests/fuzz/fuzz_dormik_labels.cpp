@@ -1,11 +1,19 @@
-// Fuzz target: dormik --labels and then karvel, whole runs in-process, on a fuzzed
-// program file. The source must assemble to the very same program file. Input: the
-// load address (2 bytes, low first), a byte whose low two bits count the entry
-// points, that many entry points (2 bytes each), then the program's bytes.
+// Fuzz target: dormik --labels for each --syntax, whole runs in-process, on a fuzzed
+// program file, and the source assembled again: by karvel in-process, by 64tass, ACME
+// and ca65 (cl65) as programs where they are on the PATH. Each must give the very
+// same program file. Input: the load address (2 bytes, low first), a byte whose low
+// two bits count the entry points, that many entry points (2 bytes each), then the
+// program's bytes.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +45,56 @@ int RunInProcess(int (*program)(const std::vector<std::string>&), const std::vec
     return exitCode;
 }
 
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream directories(path != nullptr ? path : "");
+    std::string directory;
+    while (std::getline(directories, directory, ':'))
+        if (!directory.empty() && access((directory + '/' + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// Runs a program of the PATH in the current directory, its output thrown away; its
+// exit code, or -1 when it could not start.
+int RunPeer(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A syntax of --syntax and the command that assembles its labels.asm into back.prg;
+// no command for KARVEL, which runs in-process.
+struct Assembler {
+    const char* Syntax;
+    std::vector<std::string> Command;
+};
+
+const std::vector<Assembler>& Assemblers() {
+    static const std::vector<Assembler> assemblers = [] {
+        std::vector<Assembler> found = {{"karvel", {}}};
+        const std::vector<Assembler> peers = {
+            {"64tass", {"64tass", "--quiet", "-o", "back.prg", "labels.asm"}},
+            {"acme", {"acme", "-f", "cbm", "-o", "back.prg", "labels.asm"}},
+            {"ca65", {"cl65", "-t", "none", "-o", "back.prg", "labels.asm"}},
+        };
+        for (const Assembler& peer : peers)
+            if (OnPath(peer.Command.front())) found.push_back(peer);
+        return found;
+    }();
+    return assemblers;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,11 +113,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz_scratch::InScratchDirectory scratch;
     fuzz_scratch::WriteBytes("game.prg", prg);
-    if (RunInProcess(dormik::RunDormik, arguments) != 0) std::abort();
-    if (RunInProcess(karvel::RunKarvel, {"labels.asm", "back.prg"}) != 0) std::abort();
-    if (ReadBytes("back.prg") != prg) {
-        std::fprintf(stderr, "==fuzz== the labelled source does not assemble to the program file\n");
-        std::abort();
+    for (const Assembler& assembler : Assemblers()) {
+        std::vector<std::string> withSyntax = arguments;
+        withSyntax.push_back(std::string("--syntax=") + assembler.Syntax);
+        if (RunInProcess(dormik::RunDormik, withSyntax) != 0) std::abort();
+        std::remove("back.prg");
+        const int exitCode = assembler.Command.empty() ? RunInProcess(karvel::RunKarvel, {"labels.asm", "back.prg"})
+                                                       : RunPeer(assembler.Command);
+        if (exitCode != 0 || ReadBytes("back.prg") != prg) {
+            std::fprintf(stderr, "==fuzz== the labelled source for %s does not assemble to the program file\n",
+                         assembler.Syntax);
+            std::abort();
+        }
     }
     fuzz_scratch::RemoveAllBut({});
     return 0;
