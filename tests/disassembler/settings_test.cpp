@@ -177,6 +177,15 @@ TEST(DormikOptions, LongOptionsForTheLabelledSource) {
     EXPECT_TRUE(settings.SystemNames);
     EXPECT_FALSE(Parsed({"game", "--no-system-names", "--labels"}, accepted).SystemNames);
     EXPECT_TRUE(accepted);
+    EXPECT_EQ(settings.Syntax, SourceSyntax::Karvel);
+    for (const auto& [name, syntax] :
+         std::vector<std::pair<std::string, SourceSyntax>>{{"karvel", SourceSyntax::Karvel},
+                                                           {"64tass", SourceSyntax::Tass64},
+                                                           {"acme", SourceSyntax::Acme},
+                                                           {"ca65", SourceSyntax::Ca65}}) {
+        EXPECT_EQ(Parsed({"game", "--labels", "--syntax=" + name}, accepted).Syntax, syntax);
+        EXPECT_TRUE(accepted) << name;
+    }
 
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
              {"game", "--labels", "--entry="},
@@ -187,6 +196,11 @@ TEST(DormikOptions, LongOptionsForTheLabelledSource) {
              {"game", "--entry=$C000"},  // an entry point means something only with --labels
              {"game", "--no-system-names"},
              {"game", "--labels", "--no-system-names=1"},
+             {"game", "--labels", "--syntax"},
+             {"game", "--labels", "--syntax="},
+             {"game", "--labels", "--syntax=ACME"},
+             {"game", "--labels", "--syntax=da65"},
+             {"game", "--syntax=karvel"},
          }) {
         Parsed(arguments, accepted);
         EXPECT_FALSE(accepted) << arguments.back();
@@ -196,6 +210,8 @@ TEST(DormikOptions, LongOptionsForTheLabelledSource) {
     DisassemblerSettings unnamed;
     EXPECT_EQ(ParseCommandLine({"game", "--no-system-names"}, unnamed).Note,
               "option '--no-system-names' needs '--labels'");
+    DisassemblerSettings written;
+    EXPECT_EQ(ParseCommandLine({"game", "--syntax=acme"}, written).Note, "option '--syntax' needs '--labels'");
 
     // Every other argument that begins with "--" is an unknown option; a file of
     // such a name is given with "./" in front.
