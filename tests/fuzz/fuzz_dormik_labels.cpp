@@ -49,8 +49,11 @@ bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::stringstream directories(path != nullptr ? path : "");
     std::string directory;
-    while (std::getline(directories, directory, ':'))
-        if (!directory.empty() && access((directory + '/' + program).c_str(), X_OK) == 0) return true;
+    while (std::getline(directories, directory, ':')) {
+        directory += '/';
+        directory += program;
+        if (directory.size() > program.size() + 1 && access(directory.c_str(), X_OK) == 0) return true;
+    }
     return false;
 }
 
@@ -58,6 +61,7 @@ bool OnPath(const std::string& program) {
 // exit code, or -1 when it could not start.
 int RunPeer(const std::vector<std::string>& command) {
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;

@@ -63,7 +63,9 @@ std::string FindOnPath(const std::string& program) {
     std::stringstream directories(path != nullptr ? path : "");
     std::string directory;
     while (std::getline(directories, directory, ':')) {
-        const std::string candidate = directory + '/' + program;
+        std::string candidate = directory;
+        candidate += '/';
+        candidate += program;
         if (!directory.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return "";
