@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,9 @@ struct PeerAssembler {
     std::string Program;
     std::vector<std::string> Arguments;
 };
+
+// Shown as its syntax in the test names' parameters.
+void PrintTo(const PeerAssembler& peer, std::ostream* out) { *out << peer.Syntax; }
 
 const std::vector<PeerAssembler> PeerAssemblers = {
     {"64tass", "64tass", {"--quiet", "-o", "back.prg", "labels.asm"}},

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -72,8 +73,13 @@ int RunPeer(const std::vector<std::string>& command) {
     const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) return -1;
+    // libFuzzer's timer signal may interrupt the wait.
     int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
+    pid_t waited = 0;
+    do {
+        waited = waitpid(child, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -125,8 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int exitCode = assembler.Command.empty() ? RunInProcess(karvel::RunKarvel, {"labels.asm", "back.prg"})
                                                        : RunPeer(assembler.Command);
         if (exitCode != 0 || ReadBytes("back.prg") != prg) {
-            std::fprintf(stderr, "==fuzz== the labelled source for %s does not assemble to the program file\n",
-                         assembler.Syntax);
+            std::fprintf(stderr,
+                         "==fuzz== the labelled source for %s does not assemble to the program file (exit code %d)\n",
+                         assembler.Syntax, exitCode);
             std::abort();
         }
     }
