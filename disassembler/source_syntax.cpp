@@ -57,7 +57,7 @@ constexpr TextDirectiveForm Directive(std::string_view name, CharacterConversion
 constexpr TextDirectiveForm TassScreenText{".TEXT", TassScreenCode, ".ENC \"screen\"", ".ENC \"none\""};
 
 // The rows follow SourceSyntax.
-const std::array<SyntaxRules, 4> SyntaxTable = {{
+constexpr std::array<SyntaxRules, 4> SyntaxTable = {{
     {
         .Name = "karvel",
         .OriginDirective = "* = ",
@@ -129,6 +129,11 @@ const std::array<SyntaxRules, 4> SyntaxTable = {{
         .Text = {NoDirective, NoDirective, Directive(".BYTE", Unchanged), NoDirective, NoDirective},
     },
 }};
+
+// The header that DORMIK writes in front of every source (as for /R) is comment lines
+// that begin with a semicolon.
+static_assert(std::all_of(SyntaxTable.begin(), SyntaxTable.end(),
+                          [](const SyntaxRules& rules) { return rules.CommentStart == ";"; }));
 
 std::array<CharacterConversion, TextEncodingCount> ConversionsOf(const SyntaxRules& rules) {
     std::array<CharacterConversion, TextEncodingCount> conversions{};
