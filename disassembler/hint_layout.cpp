@@ -32,16 +32,18 @@ const SystemName* SystemNameCalled(std::string_view name) {
 
 }  // namespace
 
-TextRun HintedTextPiece(const HintedRange& range, std::span<const std::uint8_t> bytes) {
+TextRun HintedTextPiece(const HintedRange& range, std::span<const std::uint8_t> bytes,
+                        const TextDirectives& directives) {
     constexpr std::size_t BytesPerLine = 8;
     bytes = bytes.first(std::min(bytes.size(), TextCharactersPerLine));
-    if (range.Kind == HintKind::Screen) return {range.Encoding, DirectivePrefix(range.Encoding, bytes)};
-    auto longest = [](std::span<const std::uint8_t> text) {
-        const std::size_t plain = DirectivePrefix(TextEncoding::Text, text);
-        const std::size_t asc = DirectivePrefix(TextEncoding::Asc, text);
+    auto longest = [&](std::span<const std::uint8_t> text) {
+        if (range.Kind == HintKind::Screen) return TextRun{range.Encoding, directives.Prefix(range.Encoding, text)};
+        const std::size_t plain = directives.Prefix(TextEncoding::Text, text);
+        const std::size_t asc = directives.Prefix(TextEncoding::Asc, text);
         return plain >= asc ? TextRun{TextEncoding::Text, plain} : TextRun{TextEncoding::Asc, asc};
     };
     if (const TextRun run = longest(bytes); run.Length > 0) return run;
+    // What the assembler has no directive for stays .BYTE lines.
     std::size_t count = 1;
     while (count < bytes.size() && count < BytesPerLine && longest(bytes.subspan(count)).Length == 0) ++count;
     return {TextEncoding::Petscii, count};

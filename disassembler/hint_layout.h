@@ -31,8 +31,9 @@ struct HintedRange {
 
 // How the next line of a hinted text range writes its bytes (those up to the next
 // line break): a directive for as many as one writes, else .BYTE lines (Petscii) up
-// to the next byte that one writes.
-TextRun HintedTextPiece(const HintedRange& range, std::span<const std::uint8_t> bytes);
+// to the next byte that one writes, with the directives of the assembler written for.
+TextRun HintedTextPiece(const HintedRange& range, std::span<const std::uint8_t> bytes,
+                        const TextDirectives& directives);
 
 class HintLayout {
 public:

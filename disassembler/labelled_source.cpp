@@ -17,6 +17,7 @@
 #include "disassembler/code_map.h"
 #include "disassembler/entry_evidence.h"
 #include "disassembler/hint_layout.h"
+#include "disassembler/source_syntax.h"
 #include "disassembler/system_names.h"
 #include "disassembler/text_runs.h"
 
@@ -61,6 +62,7 @@ public:
           start_(settings.Start),
           end_(settings.End),
           systemNames_(settings.SystemNames),
+          syntax_(settings.Syntax),
           map_(start_, end_),
           hints_(settings.Hints, settings.SystemNames),
           marks_(end_ - start_ + 1, 0) {}
@@ -103,7 +105,9 @@ public:
         MarkHintLines();
         MarkOverlaps();
         WriteConstants();
-        file_.Line(std::string(LabelColumnWidth, ' ') + "* = $" + HexWord(start_));
+        for (const std::string& statement :
+             syntax_.OriginStatements(static_cast<std::uint16_t>(start_), static_cast<std::uint16_t>(end_)))
+            file_.Line(std::string(LabelColumnWidth, ' ') + statement);
         WriteBody();
         return hints_.TakeWarnings();
     }
@@ -213,12 +217,12 @@ private:
         std::multimap<std::uint32_t, std::string> constants;
         for (std::uint32_t address : hintConstants_)
             constants.emplace(
-                address, *hints_.NameOf(address) + " = $" + (address < 0x100 ? HexByte(address) : HexWord(address)));
+                address, syntax_.ConstantDefinition(*hints_.NameOf(address), address));
         for (unsigned value = 0; value < zeroPageConstants_.size(); ++value)
-            if (zeroPageConstants_[value]) constants.emplace(value, ZeroPageName(value) + " = $" + HexByte(value));
+            if (zeroPageConstants_[value])
+                constants.emplace(value, syntax_.ConstantDefinition(ZeroPageName(value), value));
         for (const auto& [address, name] : systemConstants_)
-            constants.emplace(address,
-                              std::string(name) + " = $" + (address < 0x100 ? HexByte(address) : HexWord(address)));
+            constants.emplace(address, syntax_.ConstantDefinition(name, address));
         // A name of the hints that is also the C64's for the same address comes twice.
         std::set<std::string> written;
         for (const auto& [address, line] : constants)
@@ -247,7 +251,8 @@ private:
             return LabelName(*holder) + "+" + std::to_string(target - *holder);
         }
         if (const std::string* name = HintName(target)) return *name;
-        if (UsableSystemName(target)) return SystemNameText(target);
+        if (const SystemName* name = UsableSystemName(target))
+            return syntax_.Name(name->Name) + SystemNameText(target).substr(name->Name.size());
         if (ShortensToZeroPage(mode) && target < 0x100) return ZeroPageName(target);
         return {};
     }
@@ -255,7 +260,7 @@ private:
     void StartLine(std::uint32_t address) {
         lineAddress_ = address;
         line_.clear();
-        if (MarksAt(address) & Labelled) line_ = LabelName(address);
+        if (MarksAt(address) & Labelled) line_ = syntax_.LabelDefinition(LabelName(address));
         line_.resize(std::max(line_.size() + 1, LabelColumnWidth), ' ');
     }
 
@@ -279,13 +284,17 @@ private:
         const DecodedOpcode decoded = DecodeOpcode(image_[static_cast<std::uint16_t>(address)]);
         StartLine(address);
         std::string name;
-        if (NamesAddress(decoded.Mode) || NamesPointer(decoded.Mode))
-            name = TargetName(OperandTarget(image_, address, decoded.Mode), decoded.Mode);
+        const std::uint32_t target = OperandTarget(image_, address, decoded.Mode);
+        if (NamesAddress(decoded.Mode) || NamesPointer(decoded.Mode)) name = TargetName(target, decoded.Mode);
         if (name.empty()) {
-            line_ += FormatInstructionSource(image_, static_cast<std::uint16_t>(address)).Text();
+            line_ += syntax_.PlainInstruction(
+                FormatInstructionSource(image_, static_cast<std::uint16_t>(address)).Text(), decoded.Mode);
         } else {
+            const bool keepAbsolute = syntax_.KeepsAbsolute(decoded, target);
             line_ += MnemonicText(decoded.Mnemonic);
+            if (keepAbsolute) line_ += syntax_.Rules().AbsoluteAfterMnemonic;
             line_ += ' ';
+            if (keepAbsolute) line_ += syntax_.Rules().AbsoluteBeforeOperand;
             if (decoded.Mode == Indirect || NamesPointer(decoded.Mode)) line_ += '(';
             line_ += name;
             if (decoded.Mode == AbsoluteX || decoded.Mode == IndexedIndirect) line_ += ",X";
@@ -315,7 +324,7 @@ private:
             plainData ? DataBytes(address) : std::span<const std::uint8_t>();
         // A run goes on over several lines once it has been found at its start.
         if (plainData && address >= textRunEnd_) {
-            if (const std::optional<TextRun> run = TextRunAt(following)) {
+            if (const std::optional<TextRun> run = syntax_.Text().RunAt(following)) {
                 textRunEnd_ = address + static_cast<std::uint32_t>(run->Length);
                 textRunEncoding_ = run->Encoding;
             }
@@ -324,8 +333,10 @@ private:
         if (inText && textRunEncoding_ != TextEncoding::Petscii) {
             const auto count =
                 static_cast<std::uint32_t>(std::min<std::size_t>(textRunEnd_ - address, TextCharactersPerLine));
+            const SourceDialect::TextLines text = syntax_.TextStatement(textRunEncoding_, following.first(count));
+            if (!text.Before.empty()) file_.Line(std::string(LabelColumnWidth, ' ') + text.Before);
             StartLine(address);
-            const std::string directive = TextDirectiveLine(textRunEncoding_, following.first(count));
+            const std::string& directive = text.Statement;
             line_ += directive;
             // .ASC keeps the bytes, so its letters are in the case opposite to what
             // the C64 shows.
@@ -334,6 +345,7 @@ private:
                 if (!directive.ends_with('"' + shown + '"')) AddComment(shown);
             }
             EndLine();
+            if (!text.After.empty()) file_.Line(std::string(LabelColumnWidth, ' ') + text.After);
             return count;
         }
 
@@ -343,10 +355,11 @@ private:
         } while (count < BytesPerDataLine && address + count <= end_ &&
                  map_.Role(address + count) != ByteRole::InstructionStart && !(MarksAt(address + count) & Break) &&
                  (inText ? address + count < textRunEnd_
-                         : count >= following.size() || !TextRunAt(following.subspan(count))));
+                         : count >= following.size() || !syntax_.Text().RunAt(following.subspan(count))));
 
         StartLine(address);
-        line_ += ".BYTE ";
+        line_ += syntax_.Rules().ByteDirective;
+        line_ += ' ';
         unsigned printable = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint8_t byte = image_[static_cast<std::uint16_t>(address + i)];
@@ -398,31 +411,32 @@ private:
         return "$" + HexWord(image_.WordAt(address));
     }
 
-    static std::string WordsLine(const std::vector<std::string>& items) {
-        std::string line = ".WORD ";
+    std::string WordsLine(const std::vector<std::string>& items) const {
+        std::string line = std::string(syntax_.Rules().WordDirective) + " ";
         for (std::size_t i = 0; i < items.size(); ++i) line += (i > 0 ? "," : "") + items[i];
         return line;
     }
 
     std::uint32_t WriteHintedText(std::uint32_t address, const HintedRange& range,
                                   std::span<const std::uint8_t> bytes) {
-        const TextRun piece = HintedTextPiece(range, bytes);
+        const TextRun piece = HintedTextPiece(range, bytes, syntax_.Text());
         const auto text = bytes.first(piece.Length);
         if (piece.Encoding == TextEncoding::Petscii) return WriteByteLine(address, text, PetsciiAsShown(text));
+        const SourceDialect::TextLines lines = syntax_.TextStatement(piece.Encoding, text);
+        if (!lines.Before.empty()) file_.Line(std::string(LabelColumnWidth, ' ') + lines.Before);
         StartLine(address);
-        const std::string directive = TextDirectiveLine(piece.Encoding, text);
-        line_ += directive;
+        line_ += lines.Statement;
         const std::string shown = PetsciiAsShown(text);
-        if (piece.Encoding == TextEncoding::Asc && !directive.ends_with('"' + shown + '"')) AddComment(shown);
+        if (piece.Encoding == TextEncoding::Asc && !lines.Statement.ends_with('"' + shown + '"')) AddComment(shown);
         EndLine();
+        if (!lines.After.empty()) file_.Line(std::string(LabelColumnWidth, ' ') + lines.After);
         return static_cast<std::uint32_t>(piece.Length);
     }
 
     std::uint32_t WriteByteLine(std::uint32_t address, std::span<const std::uint8_t> bytes,
                                 std::string_view comment = {}) {
         StartLine(address);
-        line_ += ".BYTE ";
-        for (std::size_t i = 0; i < bytes.size(); ++i) line_ += (i > 0 ? ",$" : "$") + HexByte(bytes[i]);
+        line_ += syntax_.ByteStatement(bytes);
         if (!comment.empty()) AddComment(comment);
         EndLine();
         return static_cast<std::uint32_t>(bytes.size());
@@ -451,6 +465,7 @@ private:
     std::uint32_t start_;
     std::uint32_t end_;
     bool systemNames_;
+    SourceDialect syntax_;
     CodeMap map_;
     HintLayout hints_;
     std::vector<std::uint8_t> marks_;

@@ -1,6 +1,7 @@
 #include "disassembler/settings.h"
 
 #include <array>
+#include <optional>
 
 #include "common/file_names.h"
 #include "common/hex_text.h"
@@ -33,7 +34,7 @@ constexpr std::array<std::string_view, 18> UsageTable = {
     "Otherwise PRG file format is supposed.",
 };
 
-constexpr std::array<LongOption<DisassemblerSettings>, 5> LongOptionTable = {{
+constexpr std::array<LongOption<DisassemblerSettings>, 6> LongOptionTable = {{
     {"--labels", "", SwitchFlag<DisassemblerSettings, &DisassemblerSettings::Labels>,
      "create assembly source with labels (code found from the entry)"},
     {"--entry", "$hexnum",
@@ -52,6 +53,15 @@ constexpr std::array<LongOption<DisassemblerSettings>, 5> LongOptionTable = {{
      "with --labels: read what is known of the program from FILE"},
     {"--no-system-names", "", SwitchFlag<DisassemblerSettings, &DisassemblerSettings::SystemNames, false>,
      "with --labels: keep numbers for the C64's own addresses"},
+    {"--syntax", "name",
+     [](DisassemblerSettings& settings, std::string_view value) {
+         const std::optional<SourceSyntax> syntax = SyntaxNamed(value);
+         if (!syntax) return false;
+         settings.Syntax = *syntax;
+         settings.SyntaxGiven = true;
+         return true;
+     },
+     "with --labels: source for karvel (default), 64tass, acme or ca65"},
     {"--utf8", "", SwitchFlag<DisassemblerSettings, &DisassemblerSettings::Utf8Output>,
      "write the output as UTF-8 text with LF line ends"},
 }};
@@ -129,6 +139,7 @@ CommandLineVerdict ParseCommandLine(const std::vector<std::string>& arguments, D
     if (!settings.EntryPoints.empty() && !settings.Labels) return Refused("option '--entry' needs '--labels'");
     if (!settings.HintsFileName.empty() && !settings.Labels) return Refused("option '--hints' needs '--labels'");
     if (!settings.SystemNames && !settings.Labels) return Refused("option '--no-system-names' needs '--labels'");
+    if (settings.SyntaxGiven && !settings.Labels) return Refused("option '--syntax' needs '--labels'");
     if (settings.Labels) settings.AssemblySource = true;
 
     settings.InputFileName = CompleteFileName(names[0], ".PRG");

@@ -8,6 +8,7 @@
 
 #include "common/program_front_end.h"
 #include "disassembler/hints.h"
+#include "disassembler/source_syntax.h"
 
 namespace dormik {
 
@@ -37,6 +38,9 @@ struct DisassemblerSettings {
     std::string HintsFileName;
     std::vector<Hint> Hints;
     bool SystemNames = true;  // --no-system-names clears it: operands outside the range stay numbers
+    // --syntax=NAME: the assembler that the source of --labels is written for.
+    SourceSyntax Syntax = SourceSyntax::Karvel;
+    bool SyntaxGiven = false;
     bool Utf8Output = false;  // --utf8: UTF-8 text with LF line ends
     // Filled by loading: the range the loader filled and the range the output covers.
     std::uint16_t LoadStart = 0;

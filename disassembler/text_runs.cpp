@@ -11,7 +11,6 @@ namespace dormik {
 
 namespace {
 
-constexpr std::size_t EncodingCount = 5;
 constexpr std::size_t MinimumTextLength = 5;
 
 constexpr std::uint8_t LetterA = 0x41;
@@ -32,16 +31,12 @@ bool IsTextByte(TextEncoding encoding, std::uint8_t byte) {
     return byte <= 0x3F || (encoding == TextEncoding::ScreenLower && IsBetween(byte, LetterA, LetterZ));
 }
 
-// For each directive, the source character that writes each byte (0 where none
-// does). Only printable ASCII goes between the quotes, and never the double quote
-// itself, so that the line reads back the same whatever the file's code page; where
-// both letter cases give the same byte, the case that the C64 shows is written.
-using SourceTable = std::array<char, 256>;
-
-std::uint8_t Unchanged(std::uint8_t byte) { return byte; }
-
-SourceTable MakeSourceTable(TextEncoding encoding, std::uint8_t (*conversion)(std::uint8_t)) {
-    SourceTable table{};
+// The source character that writes each byte (0 where none does). Only printable
+// ASCII goes between the quotes, and never the double quote itself, so that the line
+// reads back the same whatever the file's code page; where both letter cases give the
+// same byte, the case that the C64 shows is written.
+std::array<char, 256> MakeSourceTable(TextEncoding encoding, CharacterConversion conversion) {
+    std::array<char, 256> table{};
     auto add = [&](char character) {
         const std::uint8_t byte = conversion(static_cast<std::uint8_t>(character));
         if (table[byte] == 0 && IsTextByte(encoding, byte)) table[byte] = character;
@@ -52,18 +47,7 @@ SourceTable MakeSourceTable(TextEncoding encoding, std::uint8_t (*conversion)(st
     return table;
 }
 
-const std::array<SourceTable, EncodingCount>& SourceTables() {
-    static const std::array<SourceTable, EncodingCount> tables = {
-        SourceTable{},
-        MakeSourceTable(TextEncoding::Text, PcToPetscii),
-        MakeSourceTable(TextEncoding::Asc, Unchanged),
-        MakeSourceTable(TextEncoding::ScreenUpper, PcToScreenUpper),
-        MakeSourceTable(TextEncoding::ScreenLower, PcToScreenLower),
-    };
-    return tables;
-}
-
-const SourceTable& SourceTableOf(TextEncoding encoding) { return SourceTables()[static_cast<std::size_t>(encoding)]; }
+std::uint8_t Unchanged(std::uint8_t byte) { return byte; }
 
 // The letter of a byte in lower case, and whether the C64 shows it as a capital; 0
 // for a byte that is no letter.
@@ -123,14 +107,25 @@ bool PrintablePetscii(std::uint8_t byte) {
     return IsBetween(byte, 0x20, 0x5F) || IsBetween(byte, 0x61, 0x7A) || IsBetween(byte, 0xC1, 0xDA);
 }
 
-std::optional<TextRun> TextRunAt(std::span<const std::uint8_t> bytes) {
+TextDirectives::TextDirectives(const std::array<CharacterConversion, TextEncodingCount>& conversions) {
+    for (std::size_t k = 1; k < TextEncodingCount; ++k)
+        if (conversions[k] != nullptr) tables_[k] = MakeSourceTable(static_cast<TextEncoding>(k), conversions[k]);
+}
+
+bool TextDirectives::Has(TextEncoding encoding) const {
+    const SourceTable& table = TableOf(encoding);
+    return std::any_of(table.begin(), table.end(), [](char character) { return character != 0; });
+}
+
+std::optional<TextRun> TextDirectives::RunAt(std::span<const std::uint8_t> bytes) const {
     bytes = bytes.first(std::min(bytes.size(), LongestTextRun));
-    // The shifted letters at $C1-$DA, the capitals of most PETSCII text, have no
-    // directive: such text stays .BYTE lines as a whole rather than being cut into
-    // directive lines around each capital.
+    // The shifted letters at $C1-$DA, the capitals of most PETSCII text: where the
+    // PETSCII directive cannot write them, such text stays .BYTE lines as a whole
+    // rather than being cut into directive lines around each capital.
     const std::size_t printable = LeadingCount(bytes, PrintablePetscii);
     const auto printed = bytes.first(printable);
-    if (LeadingCount(printed, [](std::uint8_t byte) { return !IsBetween(byte, 0xC1, 0xDA); }) < printable &&
+    if (TableOf(TextEncoding::Text)[0xC1] == 0 &&
+        LeadingCount(printed, [](std::uint8_t byte) { return !IsBetween(byte, 0xC1, 0xDA); }) < printable &&
         ReadsAsText(TextEncoding::Petscii, printed))
         return TextRun{TextEncoding::Petscii, printable};
 
@@ -138,7 +133,7 @@ std::optional<TextRun> TextRunAt(std::span<const std::uint8_t> bytes) {
     std::optional<TextRun> best;
     for (TextEncoding encoding :
          {TextEncoding::Text, TextEncoding::Asc, TextEncoding::ScreenUpper, TextEncoding::ScreenLower}) {
-        const SourceTable& table = SourceTableOf(encoding);
+        const SourceTable& table = TableOf(encoding);
         std::size_t length = LeadingCount(bytes, [&](std::uint8_t byte) { return table[byte] != 0; });
         // The screen code of @ is 0, which ends most texts: it belongs to a screen
         // text only inside it.
@@ -152,19 +147,34 @@ std::optional<TextRun> TextRunAt(std::span<const std::uint8_t> bytes) {
     return best;
 }
 
+std::string TextDirectives::Characters(TextEncoding encoding, std::span<const std::uint8_t> bytes) const {
+    const SourceTable& table = TableOf(encoding);
+    std::string characters;
+    for (std::uint8_t byte : bytes) characters += table[byte];
+    return characters;
+}
+
+std::size_t TextDirectives::Prefix(TextEncoding encoding, std::span<const std::uint8_t> bytes) const {
+    if (encoding == TextEncoding::Petscii) return 0;
+    const SourceTable& table = TableOf(encoding);
+    return LeadingCount(bytes, [&](std::uint8_t byte) { return table[byte] != 0; });
+}
+
+const TextDirectives& KarvelTextDirectives() {
+    static const TextDirectives directives({nullptr, PcToPetscii, Unchanged, PcToScreenUpper, PcToScreenLower});
+    return directives;
+}
+
+std::optional<TextRun> TextRunAt(std::span<const std::uint8_t> bytes) { return KarvelTextDirectives().RunAt(bytes); }
+
 std::string TextDirectiveLine(TextEncoding encoding, std::span<const std::uint8_t> bytes) {
-    static constexpr std::array<const char*, EncodingCount> Directives = {"", ".TEXT", ".ASC", ".SCRU", ".SCRL"};
-    const SourceTable& table = SourceTableOf(encoding);
-    std::string line = Directives[static_cast<std::size_t>(encoding)];
-    line += " \"";
-    for (std::uint8_t byte : bytes) line += table[byte];
-    line += '"';
-    return line;
+    static constexpr std::array<const char*, TextEncodingCount> Directives = {"", ".TEXT", ".ASC", ".SCRU", ".SCRL"};
+    return std::string(Directives[static_cast<std::size_t>(encoding)]) + " \"" +
+           KarvelTextDirectives().Characters(encoding, bytes) + '"';
 }
 
 std::size_t DirectivePrefix(TextEncoding encoding, std::span<const std::uint8_t> bytes) {
-    const SourceTable& table = SourceTableOf(encoding);
-    return LeadingCount(bytes, [&](std::uint8_t byte) { return table[byte] != 0; });
+    return KarvelTextDirectives().Prefix(encoding, bytes);
 }
 
 std::string PetsciiAsShown(std::span<const std::uint8_t> bytes) {

@@ -4,9 +4,7 @@
 // plain form, must give the same bytes. Skipped where 64tass is not installed.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <random>
 #include <sstream>
 
@@ -17,23 +15,11 @@ namespace karvel {
 
 namespace {
 
+using test_support::FindOnPath;
 using test_support::ReadFile;
 using test_support::RunProgram;
 using test_support::ScratchDir;
 using test_support::WriteFile;
-
-std::string FindOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream directories(path != nullptr ? path : "");
-    std::string directory;
-    while (std::getline(directories, directory, ':')) {
-        std::string candidate = directory;
-        candidate += '/';
-        candidate += program;
-        if (!directory.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return "";
-}
 
 enum class Form {
     Implied,

@@ -1,13 +1,21 @@
-// DORMIK's assembly source assembled again by KARVEL: the bytes come back. An
-// absolute-mode instruction with an operand below $0100 is the one exception (KARVEL
-// takes the zero-page form where one exists), so the images here avoid it.
+// DORMIK's assembly source assembled again: the bytes come back. /R's source by
+// KARVEL, where an absolute-mode instruction with an operand below $0100 is the one
+// exception (KARVEL takes the zero-page form where one exists), so the images here
+// avoid it; the source of --labels for each other assembler by that assembler, to the
+// very same program file, where it is installed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "common/hex_text.h"
 #include "common/instruction_set.h"
+#include "common/memory_image.h"
+#include "common/program_files.h"
+#include "disassembler/random_programs.h"
 #include "support/test_support.h"
 
 using namespace test_support;
@@ -85,3 +93,105 @@ TEST(RoundTrip, CorpusCodeComesBack) {
     EXPECT_GT(tried, 0);
     RecordProperty("ImagesCompared", tried);
 }
+
+namespace {
+
+// An assembler that --syntax writes for, and how it turns labels.asm into back.prg.
+struct PeerAssembler {
+    std::string Syntax;
+    std::string Program;
+    std::vector<std::string> Arguments;
+};
+
+// Shown as its syntax in the test names' parameters.
+void PrintTo(const PeerAssembler& peer, std::ostream* out) { *out << peer.Syntax; }
+
+const std::vector<PeerAssembler> PeerAssemblers = {
+    {"64tass", "64tass", {"--quiet", "-o", "back.prg", "labels.asm"}},
+    {"acme", "acme", {"-f", "cbm", "-o", "back.prg", "labels.asm"}},
+    {"ca65", "cl65", {"-t", "none", "-o", "back.prg", "labels.asm"}},
+};
+
+class PeerRoundTrip : public ::testing::TestWithParam<PeerAssembler> {
+protected:
+    void SetUp() override {
+        path_ = FindOnPath(GetParam().Program);
+        if (path_.empty()) GTEST_SKIP() << GetParam().Program << " is not installed";
+    }
+
+    // The peer's program file from labels.asm in the folder; empty when it fails.
+    std::string Assemble(const ScratchDir& scratch) const {
+        std::filesystem::remove(scratch / "back.prg");
+        const ProgramRun run = RunProgram(path_, GetParam().Arguments, scratch.Path());
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        return FileExists(scratch / "back.prg") ? ReadFile(scratch / "back.prg") : std::string();
+    }
+
+    std::string path_;
+};
+
+// The program file of one input (an entry of a T64 file) as a PRG: load address,
+// then the bytes.
+std::string LoadedAsPrg(const std::filesystem::path& file, std::uint16_t entry) {
+    auto image = std::make_unique<MemoryImage>();
+    std::uint16_t start = 0, end = 0;
+    std::string name = file.string();
+    if (LoadProgramFile(*image, name, start, end, entry) != LoadResult::LoadOk) return {};
+    std::string prg{static_cast<char>(start & 0xFF), static_cast<char>(start >> 8)};
+    for (unsigned address = start; address <= end; ++address) prg += static_cast<char>(image->Bytes[address]);
+    return prg;
+}
+
+std::string PrgOf(const dormik::Program& program) {
+    return std::string{static_cast<char>(program.Start & 0xFF), static_cast<char>(program.Start >> 8)} + program.Data;
+}
+
+}  // namespace
+
+TEST_P(PeerRoundTrip, CorpusFilesComeBack) {
+    if (!std::filesystem::is_directory(CorpusDir)) GTEST_SKIP() << NoCorpusAt(CorpusDir);
+    std::vector<std::pair<std::filesystem::path, std::uint16_t>> inputs;
+    for (const char* folder : {"code", "p00"})
+        for (const auto& entry : std::filesystem::directory_iterator(CorpusDir / folder))
+            inputs.emplace_back(entry.path(), 1);
+    for (std::uint16_t entry = 1; entry <= 3; ++entry) inputs.emplace_back(CorpusDir / "t64" / "compunet.t64", entry);
+    ScratchDir scratch;
+    for (const auto& [file, entry] : inputs) {
+        SCOPED_TRACE(file.filename().string() + " entry " + std::to_string(entry));
+        const ProgramRun dormik = RunProgram(DormikPath,
+                                             {ProgramPathArgument(file), "labels.asm", "--labels",
+                                              "--syntax=" + GetParam().Syntax, "/E=" + std::to_string(entry)},
+                                             scratch.Path());
+        ASSERT_EQ(dormik.ExitCode, 0) << dormik.Output;
+        EXPECT_EQ(Assemble(scratch), LoadedAsPrg(file, entry));
+    }
+}
+
+TEST_P(PeerRoundTrip, RandomProgramsComeBack) {
+    const dormik::SourceSyntax syntax = *dormik::SyntaxNamed(GetParam().Syntax);
+    dormik::RandomPrograms programs(20251226);
+    ScratchDir scratch;
+    for (int n = 0; n < 150; ++n) {
+        const dormik::Program program = programs.Next();
+        WriteFile(scratch / "labels.asm", CrLfLines(dormik::Labelled(program, true, syntax)));
+        ASSERT_EQ(Assemble(scratch), PrgOf(program)) << dormik::Describe(program);
+    }
+}
+
+TEST_P(PeerRoundTrip, WholeAddressSpaceComesBack) {
+    // 64 KiB from $0000: the top of the address space, and a file larger than ld65's
+    // plain binary leaves room for.
+    dormik::RandomPrograms programs(64);
+    dormik::Program program("", 0);
+    while (program.Data.size() < 0x10000) program.Data += programs.Next().Data;
+    program.Data.resize(0x10000);
+    ScratchDir scratch;
+    WriteFile(scratch / "labels.asm",
+              CrLfLines(dormik::Labelled(program, true, *dormik::SyntaxNamed(GetParam().Syntax))));
+    EXPECT_EQ(Assemble(scratch), PrgOf(program));
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, PeerRoundTrip, ::testing::ValuesIn(PeerAssemblers),
+                         [](const ::testing::TestParamInfo<PeerAssembler>& info) {
+                             return info.param.Syntax == "64tass" ? std::string("Tass64") : info.param.Syntax;
+                         });

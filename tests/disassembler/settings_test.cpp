@@ -179,6 +179,15 @@ TEST(DormikOptions, LongOptionsForTheLabelledSource) {
     EXPECT_TRUE(accepted);
     EXPECT_EQ(Parsed({"game", "--labels", "--hints=game.hints"}, accepted).HintsFileName, "game.hints");
     EXPECT_TRUE(accepted);
+    EXPECT_EQ(settings.Syntax, SourceSyntax::Karvel);
+    for (const auto& [name, syntax] :
+         std::vector<std::pair<std::string, SourceSyntax>>{{"karvel", SourceSyntax::Karvel},
+                                                           {"64tass", SourceSyntax::Tass64},
+                                                           {"acme", SourceSyntax::Acme},
+                                                           {"ca65", SourceSyntax::Ca65}}) {
+        EXPECT_EQ(Parsed({"game", "--labels", "--syntax=" + name}, accepted).Syntax, syntax);
+        EXPECT_TRUE(accepted) << name;
+    }
 
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
              {"game", "--labels", "--entry="},
@@ -192,6 +201,11 @@ TEST(DormikOptions, LongOptionsForTheLabelledSource) {
              {"game", "--labels", "--hints"},
              {"game", "--labels", "--hints="},
              {"game", "--hints=game.hints"},
+             {"game", "--labels", "--syntax"},
+             {"game", "--labels", "--syntax="},
+             {"game", "--labels", "--syntax=ACME"},
+             {"game", "--labels", "--syntax=da65"},
+             {"game", "--syntax=karvel"},
          }) {
         Parsed(arguments, accepted);
         EXPECT_FALSE(accepted) << arguments.back();
@@ -203,6 +217,8 @@ TEST(DormikOptions, LongOptionsForTheLabelledSource) {
     DisassemblerSettings unnamed;
     EXPECT_EQ(ParseCommandLine({"game", "--no-system-names"}, unnamed).Note,
               "option '--no-system-names' needs '--labels'");
+    DisassemblerSettings written;
+    EXPECT_EQ(ParseCommandLine({"game", "--syntax=acme"}, written).Note, "option '--syntax' needs '--labels'");
 
     // Every other argument that begins with "--" is an unknown option; a file of
     // such a name is given with "./" in front.

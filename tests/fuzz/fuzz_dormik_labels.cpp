@@ -1,17 +1,25 @@
-// Fuzz target: dormik --labels and then karvel, whole runs in-process, on a fuzzed
-// program file and, now and then, a fuzzed hints file beside it. The source must
-// assemble to the very same program file. Input: the load address (2 bytes, low
-// first), a byte whose low two bits count the entry points and whose high bit asks
-// for hints, that many entry points (2 bytes each), then with hints a byte whose low
-// four bits count them and whose bit 6 takes them as raw text, the hints (4 bytes
-// each: kind and name, offset from the load address low and high, length; or that
-// many raw bytes), then the program's bytes. A hints file that cannot be read may
-// end the run with exit code 2 and no source; every other run must succeed.
+// Fuzz target: dormik --labels for each --syntax, whole runs in-process, on a fuzzed
+// program file and, now and then, a fuzzed hints file beside it, and the source
+// assembled again: by karvel in-process, by 64tass, ACME and ca65 (cl65) as programs
+// where they are on the PATH. Each must give the very same program file. Input: the
+// load address (2 bytes, low first), a byte whose low two bits count the entry points
+// and whose high bit asks for hints, that many entry points (2 bytes each), then with
+// hints a byte whose low four bits count them and whose bit 6 takes them as raw text,
+// the hints (4 bytes each: kind and name, offset from the load address low and high,
+// length; or that many raw bytes), then the program's bytes. A hints file that cannot
+// be read may end the run with exit code 2 and no source; every other run must succeed.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +66,65 @@ int RunInProcess(int (*program)(const std::vector<std::string>&), const std::vec
     return exitCode;
 }
 
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream directories(path != nullptr ? path : "");
+    std::string directory;
+    while (std::getline(directories, directory, ':')) {
+        directory += '/';
+        directory += program;
+        if (directory.size() > program.size() + 1 && access(directory.c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+// Runs a program of the PATH in the current directory, its output thrown away; its
+// exit code, or -1 when it could not start.
+int RunPeer(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
+    // libFuzzer's timer signal may interrupt the wait.
+    int status = 0;
+    pid_t waited = 0;
+    do {
+        waited = waitpid(child, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A syntax of --syntax and the command that assembles its labels.asm into back.prg;
+// no command for KARVEL, which runs in-process.
+struct Assembler {
+    const char* Syntax;
+    std::vector<std::string> Command;
+};
+
+const std::vector<Assembler>& Assemblers() {
+    static const std::vector<Assembler> assemblers = [] {
+        std::vector<Assembler> found = {{"karvel", {}}};
+        const std::vector<Assembler> peers = {
+            {"64tass", {"64tass", "--quiet", "-o", "back.prg", "labels.asm"}},
+            {"acme", {"acme", "-f", "cbm", "-o", "back.prg", "labels.asm"}},
+            {"ca65", {"cl65", "-t", "none", "-o", "back.prg", "labels.asm"}},
+        };
+        for (const Assembler& peer : peers)
+            if (OnPath(peer.Command.front())) found.push_back(peer);
+        return found;
+    }();
+    return assemblers;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -92,22 +159,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_scratch::InScratchDirectory scratch;
     fuzz_scratch::WriteBytes("game.prg", prg);
     if (data[2] & 0x80) fuzz_scratch::WriteBytes("game.hints", hints);
-    const int exitCode = RunInProcess(dormik::RunDormik, arguments);
-    if (rawHints && exitCode == 2) {
-        // Only a hints file that cannot be read ends a run so, and it leaves no source.
-        if (std::FILE* source = std::fopen("labels.asm", "rb")) {
-            std::fclose(source);
-            std::fprintf(stderr, "==fuzz== a refused hints file left a source behind\n");
+    for (const Assembler& assembler : Assemblers()) {
+        std::vector<std::string> withSyntax = arguments;
+        withSyntax.push_back(std::string("--syntax=") + assembler.Syntax);
+        const int written = RunInProcess(dormik::RunDormik, withSyntax);
+        if (rawHints && written == 2) {
+            // Only a hints file that cannot be read ends a run so, and it leaves no source.
+            if (std::FILE* source = std::fopen("labels.asm", "rb")) {
+                std::fclose(source);
+                std::fprintf(stderr, "==fuzz== a refused hints file left a source behind\n");
+                std::abort();
+            }
+            break;
+        }
+        if (written != 0) std::abort();
+        std::remove("back.prg");
+        const int exitCode = assembler.Command.empty() ? RunInProcess(karvel::RunKarvel, {"labels.asm", "back.prg"})
+                                                       : RunPeer(assembler.Command);
+        if (exitCode != 0 || ReadBytes("back.prg") != prg) {
+            std::fprintf(stderr,
+                         "==fuzz== the labelled source for %s does not assemble to the program file (exit code %d)\n",
+                         assembler.Syntax, exitCode);
             std::abort();
         }
-        fuzz_scratch::RemoveAllBut({});
-        return 0;
-    }
-    if (exitCode != 0) std::abort();
-    if (RunInProcess(karvel::RunKarvel, {"labels.asm", "back.prg"}) != 0) std::abort();
-    if (ReadBytes("back.prg") != prg) {
-        std::fprintf(stderr, "==fuzz== the labelled source does not assemble to the program file\n");
-        std::abort();
     }
     fuzz_scratch::RemoveAllBut({});
     return 0;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 
 namespace test_support {
@@ -56,6 +57,19 @@ std::string WithLfLineEnds(const std::string& text) {
 }
 
 }  // namespace
+
+std::string FindOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream directories(path != nullptr ? path : "");
+    std::string directory;
+    while (std::getline(directories, directory, ':')) {
+        std::string candidate = directory;
+        candidate += '/';
+        candidate += program;
+        if (!directory.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
 
 std::string ProgramCommandText(const std::string& program) {
     std::string text;

@@ -93,6 +93,10 @@ std::optional<std::string> IconvCp437ToUtf8(const std::string& cp437);
 // 437 draws for them, and ended with LF. Nothing when iconv is missing.
 std::optional<std::string> Utf8OfCp437Lines(const std::string& crLfLines);
 
+// The path of a program on PATH that may be run, or empty: the peer tools some tests
+// compare with.
+std::string FindOnPath(const std::string& program);
+
 // True when no byte of the text is below $20 except LF.
 bool HoldsNoControlByteButLf(const std::string& text);
 

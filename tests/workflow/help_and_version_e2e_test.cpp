@@ -25,7 +25,7 @@ TEST(HelpAndVersion, EveryProgramAnswersBothAndRefusesUnknownLongOptions) {
         {"karvel",
          test_support::KarvelPath,
          {"--error-format=gnu", "--vice-labels=FILE", "--deps=FILE", "--include-dir=DIR"}},
-        {"dormik", test_support::DormikPath, {"--labels", "--entry=$hexnum", "--utf8"}},
+        {"dormik", test_support::DormikPath, {"--labels", "--entry=$hexnum", "--syntax=name", "--utf8"}},
         {"listra",
          test_support::ListraPath,
          {"--utf8", "--control-names", "--lower", "--relink", "--tokenize", "--load-address=$XXXX", "--upper"}},
