@@ -112,14 +112,22 @@ bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vect
     std::vector<std::uint32_t> waiting{start};
     unsigned instructions = 0;
     bool joins = false;
+    // A short walk passes the sweep's bar when it is one straight run into known
+    // code: a routine's second entry (LDA #0 / TAX in front of the routine it runs
+    // into, or a JMP to it), as a library links them and nothing calls.
+    bool firstPath = true;
+    bool runsIntoKnownCode = false;
+    unsigned pathsDecoded = 0;
     while (!waiting.empty()) {
         std::uint32_t address = waiting.back();
         waiting.pop_back();
+        bool pathDecoded = false;
         for (;;) {
             if (!map.Contains(address)) return false;
             const ByteRole role = map.Role(address);
             if (role == ByteRole::InstructionStart) {
                 joins = true;
+                runsIntoKnownCode |= firstPath;
                 break;
             }
             if (role != ByteRole::Data || knownData[address - map.Start()] != Unused) return false;
@@ -138,6 +146,8 @@ bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vect
                 return false;
             seenAt(address) = Opcode;
             for (std::uint32_t at = address + 1; at < address + length; ++at) seenAt(at) = Operand;
+            if (!pathDecoded) ++pathsDecoded;
+            pathDecoded = true;
             if (++instructions >= TrialLimit) return true;
             if (EndsPath(opcode)) break;
             if (opcode == JmpAbsoluteOpcode) {
@@ -153,11 +163,12 @@ bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vect
                                   static_cast<std::uint32_t>(static_cast<std::int8_t>(ByteAt(image, address + 1))));
             address += length;
         }
+        firstPath = false;
     }
     switch (bar) {
         case CodeBar::Plain: return instructions > 0;
         case CodeBar::Strict: return instructions >= StrictMinimum || (instructions > 0 && joins);
-        case CodeBar::Sweep: return instructions >= SweepMinimum;
+        case CodeBar::Sweep: return instructions >= SweepMinimum || (runsIntoKnownCode && pathsDecoded == 1);
     }
     return false;
 }
@@ -238,12 +249,15 @@ public:
 
     void Run() {
         // New code may hold new evidence, so the finders run again until none adds
-        // anything; the sweep, the weakest, comes only when the others are done.
+        // anything; the weakest, the sweep and the tables nothing reads, come only
+        // when the others are done. Such a table is tried after the sweep: words
+        // read from the operands of code not found yet point a byte or two into
+        // real routines, and an entry taken there would hide the routine's start.
         bool grown = true;
         while (grown) {
             grown = false;
-            while (FollowVectors() || FollowTables() || FollowSplitTables()) grown = true;
-            grown = Sweep();
+            while (FollowVectors() || FollowTables(false) || FollowSplitTables()) grown = true;
+            grown = Sweep() || FollowTables(true);
         }
     }
 
@@ -332,8 +346,9 @@ private:
 
     // Words in a row of data, each an address (or, all of them, an address less one)
     // of what passes the strict trial or is known code: two when the code reads the
-    // table, four of the sweep's standard when nothing does.
-    bool FollowTables() {
+    // table, four different ones of the sweep's standard when nothing does (and
+    // only with unnamedToo).
+    bool FollowTables(bool unnamedToo) {
         bool grown = false;
         std::uint32_t at = map_.Start();
         while (at <= map_.End()) {
@@ -344,7 +359,8 @@ private:
             std::uint32_t runEnd = at;
             while (runEnd + 1 <= map_.End() && map_.Role(runEnd + 1) == ByteRole::Data) ++runEnd;
             for (std::uint32_t parity = 0; parity < 2; ++parity)
-                for (std::uint32_t less = 0; less < 2; ++less) grown |= FollowTablesIn(at + parity, runEnd, less);
+                for (std::uint32_t less = 0; less < 2; ++less)
+                    grown |= FollowTablesIn(at + parity, runEnd, less, unnamedToo);
             at = runEnd + 1;
         }
         return grown;
@@ -356,7 +372,7 @@ private:
         return map_.Role(target) == ByteRole::InstructionStart || PassesStrictTrial(target);
     }
 
-    bool FollowTablesIn(std::uint32_t from, std::uint32_t runEnd, std::uint32_t less) {
+    bool FollowTablesIn(std::uint32_t from, std::uint32_t runEnd, std::uint32_t less, bool unnamedToo) {
         bool grown = false;
         auto isData = [&](std::uint32_t at) { return at <= runEnd && map_.Role(at) == ByteRole::Data; };
         for (std::uint32_t at = from; isData(at) && isData(at + 1);) {
@@ -370,8 +386,12 @@ private:
             // The operands of code not found yet also read as words into the code, so
             // words that nothing reads count only when enough point at new code.
             auto isNew = [&](std::uint32_t target) { return map_.Role(target) != ByteRole::InstructionStart; };
-            const auto fresh = static_cast<std::size_t>(std::count_if(targets.begin(), targets.end(), isNew));
-            if (named ? targets.size() >= 2 : fresh >= UnnamedTableMinimum) {
+            // Bitmaps and fonts repeat a word far more often than a table of handlers does.
+            std::vector<std::uint32_t> distinct = targets;
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            const auto fresh = static_cast<std::size_t>(std::count_if(distinct.begin(), distinct.end(), isNew));
+            if (named ? targets.size() >= 2 : unnamedToo && fresh >= UnnamedTableMinimum) {
                 for (std::uint32_t target : targets) {
                     if (named || map_.Role(target) == ByteRole::InstructionStart ||
                         LooksLikeCode(image_, map_, Known(), target, CodeBar::Sweep))
