@@ -95,6 +95,7 @@ public:
         for (std::uint16_t entry : entries)
             if (map_.Role(entry) != ByteRole::InstructionRest) Mark(entry, Break | Labelled);
         MarkOperandTargets();
+        MarkBuiltAddresses();
         MarkOverlaps();
         WriteConstants();
         file_.Line(std::string(LabelColumnWidth, ' ') + "* = $" + HexWord(start_));
@@ -134,6 +135,37 @@ private:
             } else if (ShortensToZeroPage(decoded.Mode) && target < 0x100) {
                 zeroPageConstants_[target] = true;
             }
+        }
+    }
+
+    // An address built from two immediates gets a label when it has a line of its
+    // own, and the two loads name it (#<L1234 / #>L1234 gives the same bytes). A load
+    // that takes part in two different addresses keeps its number.
+    void MarkBuiltAddresses() {
+        std::map<std::uint32_t, ImmediateName> names;
+        std::vector<std::uint32_t> torn;
+        auto name = [&](std::uint32_t load, ImmediateName wanted) {
+            const auto [place, added] = names.emplace(load, wanted);
+            if (!added && (place->second.Address != wanted.Address || place->second.High != wanted.High))
+                torn.push_back(load);
+        };
+        for (const BuiltAddress& built : AddressesBuiltFromImmediates(image_, map_)) {
+            if (!map_.Contains(built.Address)) continue;
+            const ByteRole role = map_.Role(built.Address);
+            if (role == ByteRole::InstructionRest || role == ByteRole::Fixed) continue;
+            name(built.LowAt, {built.Address, false});
+            name(built.HighAt, {built.Address, true});
+        }
+        for (std::uint32_t load : torn) names.erase(load);
+        // Both halves or neither: a lone #<L1234 would still assemble, but reads as
+        // though the other load had been missed.
+        for (const auto& [load, named] : names) {
+            const bool paired = std::any_of(names.begin(), names.end(), [&](const auto& other) {
+                return other.second.Address == named.Address && other.second.High != named.High;
+            });
+            if (!paired) continue;
+            immediateNames_.emplace(load, named);
+            Mark(named.Address, Break | Labelled);
         }
     }
 
@@ -213,7 +245,11 @@ private:
         std::string name;
         if (NamesAddress(decoded.Mode) || NamesPointer(decoded.Mode))
             name = TargetName(OperandTarget(image_, address, decoded.Mode), decoded.Mode);
-        if (name.empty()) {
+        if (const auto immediate = immediateNames_.find(address); immediate != immediateNames_.end()) {
+            line_ += MnemonicText(decoded.Mnemonic);
+            line_ += immediate->second.High ? " #>" : " #<";
+            line_ += LabelName(immediate->second.Address);
+        } else if (name.empty()) {
             line_ += FormatInstructionSource(image_, static_cast<std::uint16_t>(address)).Text();
         } else {
             line_ += MnemonicText(decoded.Mnemonic);
@@ -323,6 +359,11 @@ private:
     std::array<bool, 256> zeroPageConstants_{};
     std::map<std::uint32_t, std::string_view> systemConstants_;
     std::map<std::uint32_t, std::string> overlapComments_;
+    struct ImmediateName {
+        std::uint32_t Address;
+        bool High;
+    };
+    std::map<std::uint32_t, ImmediateName> immediateNames_;  // by the load's address
     std::uint32_t textRunEnd_ = 0;
     TextEncoding textRunEncoding_ = TextEncoding::Petscii;
     std::string line_;
