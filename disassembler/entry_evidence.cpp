@@ -265,15 +265,18 @@ std::vector<BuiltAddress> AddressesBuiltFromImmediates(const MemoryImage& image,
         Held From;
     };
     std::vector<BuiltAddress> built;
-    auto add = [&](const Held& low, const Held& high, std::optional<std::uint32_t> vector) {
-        built.push_back({low.LoadAt, high.LoadAt, low.Value | static_cast<std::uint32_t>(high.Value << 8), vector});
+    auto add = [&](const Held& low, const Held& high, std::optional<std::uint32_t> vector, bool returned = false) {
+        built.push_back(
+            {low.LoadAt, high.LoadAt, low.Value | static_cast<std::uint32_t>(high.Value << 8), vector, returned});
     };
     std::array<std::optional<Held>, 3> held{};  // A, X, Y
     std::vector<Stored> stores;
-    int previousLoad = -1;  // the register of the immediate load right before, if any
+    std::vector<std::optional<Held>> pushed;  // what PHA and PHP put on the stack, in order
+    int previousLoad = -1;                    // the register of the immediate load right before, if any
     auto endPath = [&] {
         held = {};
         stores.clear();
+        pushed.clear();
         previousLoad = -1;
     };
     for (std::uint32_t at = map.Start(); at <= map.End(); ++at) {
@@ -313,6 +316,12 @@ std::vector<BuiltAddress> AddressesBuiltFromImmediates(const MemoryImage& image,
                 }
                 stores.push_back({target, *value});
             }
+        } else if (mnemonic == Mnemonic::PHA || mnemonic == Mnemonic::PHP) {
+            pushed.push_back(mnemonic == Mnemonic::PHA ? held[0] : std::nullopt);
+        } else if (opcode == RtsOpcode && pushed.size() >= 2 && pushed[pushed.size() - 1] &&
+                   pushed[pushed.size() - 2]) {
+            // LDA #>X-1 / PHA / LDA #<X-1 / PHA / RTS goes to X: the low byte was pushed last.
+            add(*pushed[pushed.size() - 1], *pushed[pushed.size() - 2], std::nullopt, true);
         } else if (reg < 0 && !KeepsRegisters(mnemonic)) {
             // Anything else may change a register (an indexed store does not).
             endPath();
@@ -378,7 +387,8 @@ private:
 
     // An address built from two immediates and stored into two consecutive
     // locations: a C64 vector holds a code address, any other one only when it
-    // passes the stricter trial.
+    // passes the stricter trial. One pushed and left by RTS is a jump to the byte
+    // after it, with the stricter trial too.
     bool FollowVectors() {
         bool grown = false;
         if (built_.empty()) built_.assign(map_.End() - map_.Start() + 1, false);
@@ -386,6 +396,7 @@ private:
             if (map_.Contains(built.Address)) built_[built.Address - map_.Start()] = true;
             if (built.Vector)
                 grown |= Accept(built.Address, IsSystemVector(*built.Vector) ? CodeBar::Plain : CodeBar::Strict);
+            if (built.Returned) grown |= Accept(built.Address + 1, CodeBar::Strict);
         }
         return grown;
     }

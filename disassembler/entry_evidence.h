@@ -54,12 +54,13 @@ void MarkKnownData(const MemoryImage& image, const CodeMap& map, std::uint32_t a
 bool ReadsInlineText(const MemoryImage& image, std::uint32_t routine);
 
 // An address that the code builds from two immediates: loaded into two registers
-// in a row, or stored into two consecutive locations (a vector).
+// in a row, stored into two consecutive locations (a vector), or pushed for an RTS.
 struct BuiltAddress {
     std::uint32_t LowAt;   // the instruction that loads the low byte
     std::uint32_t HighAt;  // and the high byte
     std::uint32_t Address;
     std::optional<std::uint32_t> Vector;  // where the low byte is stored, if it is
+    bool Returned = false;                // pushed, high byte first, for an RTS to Address + 1
 };
 std::vector<BuiltAddress> AddressesBuiltFromImmediates(const MemoryImage& image, const CodeMap& map);
 

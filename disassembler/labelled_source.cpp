@@ -150,7 +150,9 @@ private:
                 torn.push_back(load);
         };
         for (const BuiltAddress& built : AddressesBuiltFromImmediates(image_, map_)) {
-            if (!map_.Contains(built.Address)) continue;
+            // The target of a pushed address is one byte on, which the loads cannot
+            // name as a label of their own.
+            if (built.Returned || !map_.Contains(built.Address)) continue;
             const ByteRole role = map_.Role(built.Address);
             if (role == ByteRole::InstructionRest || role == ByteRole::Fixed) continue;
             name(built.LowAt, {built.Address, false});
