@@ -440,19 +440,29 @@ private:
             // tables of constructors to the routine that calls them that way.
             const bool named = Known()[at - map_.Start()] != Unused || Known()[at + 1 - map_.Start()] != Unused ||
                                built_[at - map_.Start()];
-            std::vector<std::uint32_t> targets;
+            if (!named && !unnamedToo) {
+                at += 2;
+                continue;
+            }
+            std::vector<std::uint32_t>& targets = targets_;
+            targets.clear();
             std::uint32_t next = at;
             for (; isData(next) && isData(next + 1) && Points(image_.WordAt(next), less, named); next += 2)
                 targets.push_back(image_.WordAt(next) + less);
-            // The operands of code not found yet also read as words into the code, so
-            // words that nothing reads count only when enough point at new code.
-            auto isNew = [&](std::uint32_t target) { return map_.Role(target) != ByteRole::InstructionStart; };
-            // Bitmaps and fonts repeat a word far more often than a table of handlers does.
-            std::vector<std::uint32_t> distinct = targets;
-            std::sort(distinct.begin(), distinct.end());
-            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-            const auto fresh = static_cast<std::size_t>(std::count_if(distinct.begin(), distinct.end(), isNew));
-            if (named ? targets.size() >= 2 : unnamedToo && fresh >= UnnamedTableMinimum) {
+            std::size_t fresh = 0;
+            if (!named && targets.size() >= UnnamedTableMinimum) {
+                // The operands of code not found yet also read as words into the code,
+                // so words that nothing reads count only when enough point at new
+                // code; and bitmaps and fonts repeat a word far more often than a
+                // table of handlers does.
+                std::vector<std::uint32_t> distinct = targets;
+                std::sort(distinct.begin(), distinct.end());
+                distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+                fresh = static_cast<std::size_t>(std::count_if(distinct.begin(), distinct.end(), [&](std::uint32_t t) {
+                    return map_.Role(t) != ByteRole::InstructionStart;
+                }));
+            }
+            if (named ? targets.size() >= 2 : fresh >= UnnamedTableMinimum) {
                 for (std::uint32_t target : targets) {
                     if (named || map_.Role(target) == ByteRole::InstructionStart ||
                         LooksLikeCode(image_, map_, Known(), target, CodeBar::Sweep))
@@ -535,6 +545,7 @@ private:
     std::uint32_t generation_ = 1;
     std::vector<Trial> strictTrials_;
     std::vector<bool> built_;  // the addresses built from immediates, by offset in the range
+    std::vector<std::uint32_t> targets_;
 };
 
 }  // namespace

@@ -161,11 +161,10 @@ private:
         for (std::uint32_t load : torn) names.erase(load);
         // Both halves or neither: a lone #<L1234 would still assemble, but reads as
         // though the other load had been missed.
+        std::map<std::uint32_t, unsigned> halves;  // bit 0 the low byte's load, bit 1 the high byte's
+        for (const auto& [load, named] : names) halves[named.Address] |= named.High ? 2U : 1U;
         for (const auto& [load, named] : names) {
-            const bool paired = std::any_of(names.begin(), names.end(), [&](const auto& other) {
-                return other.second.Address == named.Address && other.second.High != named.High;
-            });
-            if (!paired) continue;
+            if (halves[named.Address] != 3U) continue;
             immediateNames_.emplace(load, named);
             Mark(named.Address, Break | Labelled);
         }
