@@ -449,6 +449,18 @@ private:
             std::uint32_t next = at;
             for (; isData(next) && isData(next + 1) && Points(image_.WordAt(next), less, named); next += 2)
                 targets.push_back(image_.WordAt(next) + less);
+            // Text that code names reads as words too ("%3u" is $3325 and a
+            // letter); a table whose every byte is a character below $60 is text.
+            auto textLike = [&](std::uint32_t byteAt) {
+                const std::uint8_t byte = ByteAt(image_, byteAt);
+                return byte >= 0x20 && byte <= 0x5F;
+            };
+            if (named && !targets.empty()) {
+                bool text = true;
+                for (std::uint32_t byteAt = at; byteAt < at + 2 * targets.size() && text; ++byteAt)
+                    text = textLike(byteAt);
+                if (text) targets.clear();
+            }
             std::size_t fresh = 0;
             if (!named && targets.size() >= UnnamedTableMinimum) {
                 // The operands of code not found yet also read as words into the code,

@@ -495,6 +495,12 @@ TEST(DormikLabels, EntryPointsFromTheProgramsEvidence) {
          {"LC000   LDA #<LC00B", "        LDX #>LC00B", "LC00B   .BYTE $14,$C0,$1A,$C0", "LC014   LDA #$01",
           "LC01A   LDA #$02"},
          {}},
+        {"text that the code names is no table, though its words point at code",
+         {Bytes("A9 08 A2 30 4C 1E AB FF 20 30 26 30 00") + std::string(19, '\xFF') +
+              Bytes("A9 01 8D 20 D0 60 A9 02 8D 21 D0 60"),
+          0x3000},
+         {"L3000   LDA #<L3008"},
+         {"L3020   LDA #$01"}},
         {"one word repeated, as in a bitmap, is no table",
          {Bytes("60 0B C0 0B C0 0B C0 0B C0 FF FF A2 00 BD 00 D0 9D 00 04 E8 D0 F7 A9 01 8D 20 D0 58 60"), 0xC000},
          {},
