@@ -17,6 +17,7 @@ namespace {
 constexpr unsigned TrialLimit = 400;
 constexpr unsigned StrictMinimum = 3;
 constexpr unsigned SweepMinimum = 8;
+constexpr unsigned SweepJoiningMinimum = 4;
 // How far into a routine the look for the return address goes.
 constexpr unsigned RoutineHead = 10;
 constexpr std::size_t UnnamedTableMinimum = 4;
@@ -112,17 +113,31 @@ bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vect
     std::vector<std::uint32_t> waiting{start};
     unsigned instructions = 0;
     bool joins = false;
+    // A short walk passes the sweep's bar when it is one straight run into known
+    // code: a routine's second entry (LDA #0 / TAX in front of the routine it runs
+    // into, or a JMP to it), as a library links them and nothing calls. A few
+    // instructions more pass when they also meet known code and leave the range
+    // nowhere: the small routines that share their ends (BEQ RET1 / BMI RET1 /
+    // LDX #0 / TXA / RTS).
+    bool firstPath = true;
+    bool runsIntoKnownCode = false;
+    bool leavesRange = false;
+    unsigned pathsDecoded = 0;
     while (!waiting.empty()) {
         std::uint32_t address = waiting.back();
         waiting.pop_back();
+        bool pathDecoded = false;
         for (;;) {
             if (!map.Contains(address)) return false;
             const ByteRole role = map.Role(address);
             if (role == ByteRole::InstructionStart) {
                 joins = true;
+                runsIntoKnownCode |= firstPath;
                 break;
             }
-            if (role != ByteRole::Data || knownData[address - map.Start()] != Unused) return false;
+            const std::uint8_t use = knownData[address - map.Start()];
+            if (role != ByteRole::Data || (use != Unused && !(bar == CodeBar::NamedTable && use == UsedSingly)))
+                return false;
             if (seenAt(address) == Opcode) break;
             if (seenAt(address) == Operand) return false;
             const std::uint8_t opcode = ByteAt(image, address);
@@ -138,11 +153,16 @@ bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vect
                 return false;
             seenAt(address) = Opcode;
             for (std::uint32_t at = address + 1; at < address + length; ++at) seenAt(at) = Operand;
+            if (!pathDecoded) ++pathsDecoded;
+            pathDecoded = true;
             if (++instructions >= TrialLimit) return true;
             if (EndsPath(opcode)) break;
             if (opcode == JmpAbsoluteOpcode) {
                 const std::uint32_t target = image.WordAt(address + 1);
-                if (!map.Contains(target)) break;
+                if (!map.Contains(target)) {
+                    leavesRange = true;
+                    break;
+                }
                 address = target;
                 continue;
             }
@@ -153,11 +173,15 @@ bool LooksLikeCode(const MemoryImage& image, const CodeMap& map, const std::vect
                                   static_cast<std::uint32_t>(static_cast<std::int8_t>(ByteAt(image, address + 1))));
             address += length;
         }
+        firstPath = false;
     }
     switch (bar) {
         case CodeBar::Plain: return instructions > 0;
-        case CodeBar::Strict: return instructions >= StrictMinimum || (instructions > 0 && joins);
-        case CodeBar::Sweep: return instructions >= SweepMinimum;
+        case CodeBar::Strict:
+        case CodeBar::NamedTable: return instructions >= StrictMinimum || (instructions > 0 && joins);
+        case CodeBar::Sweep:
+            return instructions >= SweepMinimum || (runsIntoKnownCode && pathsDecoded == 1) ||
+                   (joins && !leavesRange && instructions >= SweepJoiningMinimum);
     }
     return false;
 }
@@ -229,6 +253,85 @@ bool ReadsInlineText(const MemoryImage& image, std::uint32_t routine) {
     return false;
 }
 
+std::vector<BuiltAddress> AddressesBuiltFromImmediates(const MemoryImage& image, const CodeMap& map) {
+    // What each register holds is followed along straight code: its value and the
+    // load that gave it.
+    struct Held {
+        std::uint8_t Value;
+        std::uint32_t LoadAt;
+    };
+    struct Stored {
+        std::uint32_t Location;
+        Held From;
+    };
+    std::vector<BuiltAddress> built;
+    auto add = [&](const Held& low, const Held& high, std::optional<std::uint32_t> vector, bool returned = false) {
+        built.push_back(
+            {low.LoadAt, high.LoadAt, low.Value | static_cast<std::uint32_t>(high.Value << 8), vector, returned});
+    };
+    std::array<std::optional<Held>, 3> held{};  // A, X, Y
+    std::vector<Stored> stores;
+    std::vector<std::optional<Held>> pushed;  // what PHA and PHP put on the stack, in order
+    int previousLoad = -1;                    // the register of the immediate load right before, if any
+    auto endPath = [&] {
+        held = {};
+        stores.clear();
+        pushed.clear();
+        previousLoad = -1;
+    };
+    for (std::uint32_t at = map.Start(); at <= map.End(); ++at) {
+        if (map.Role(at) != ByteRole::InstructionStart) {
+            if (map.Role(at) != ByteRole::InstructionRest) endPath();
+            continue;
+        }
+        const std::uint8_t opcode = ByteAt(image, at);
+        const DecodedOpcode decoded = DecodeOpcode(opcode);
+        const Mnemonic mnemonic = decoded.Mnemonic;
+        const int reg = mnemonic == Mnemonic::LDA || mnemonic == Mnemonic::STA   ? 0
+                        : mnemonic == Mnemonic::LDX || mnemonic == Mnemonic::STX ? 1
+                        : mnemonic == Mnemonic::LDY || mnemonic == Mnemonic::STY ? 2
+                                                                                 : -1;
+        int load = -1;
+        if (reg >= 0 && !IsStore(mnemonic)) {
+            const auto index = static_cast<std::size_t>(reg);
+            held[index] = std::nullopt;
+            if (decoded.Mode == Immediate) {
+                held[index] = Held{ByteAt(image, at + 1), at};
+                load = reg;
+                // Two loads in a row that fill a pair of registers, the low byte in A
+                // (or X beside Y): how a routine is handed an address (LDA #<X /
+                // LDX #>X / JSR, LDX #<NAME / LDY #>NAME / JSR SETNAM).
+                if (previousLoad >= 0 && previousLoad != load)
+                    add(*held[static_cast<std::size_t>(std::min(previousLoad, load))],
+                        *held[static_cast<std::size_t>(std::max(previousLoad, load))], std::nullopt);
+            }
+        } else if (reg >= 0 && (decoded.Mode == Absolute || decoded.Mode == ZeroPage)) {
+            const std::uint32_t target = decoded.Mode == Absolute ? image.WordAt(at + 1) : ByteAt(image, at + 1);
+            if (const auto value = held[static_cast<std::size_t>(reg)]) {
+                // LDA #<X / STA v / LDA #>X / STA v+1 and the like, in either order;
+                // every store of a known value is kept until the path ends.
+                for (const Stored& store : stores) {
+                    if (store.Location == target + 1) add(*value, store.From, target);
+                    if (store.Location + 1 == target) add(store.From, *value, store.Location);
+                }
+                stores.push_back({target, *value});
+            }
+        } else if (mnemonic == Mnemonic::PHA || mnemonic == Mnemonic::PHP) {
+            pushed.push_back(mnemonic == Mnemonic::PHA ? held[0] : std::nullopt);
+        } else if (opcode == RtsOpcode && pushed.size() >= 2 && pushed[pushed.size() - 1] &&
+                   pushed[pushed.size() - 2]) {
+            // LDA #>X-1 / PHA / LDA #<X-1 / PHA / RTS goes to X: the low byte was pushed last.
+            add(*pushed[pushed.size() - 1], *pushed[pushed.size() - 2], std::nullopt, true);
+        } else if (reg < 0 && !KeepsRegisters(mnemonic)) {
+            // Anything else may change a register (an indexed store does not).
+            endPath();
+        }
+        previousLoad = load;
+        if (EndsPath(opcode) || opcode == JmpAbsoluteOpcode || decoded.Mode == Relative) endPath();
+    }
+    return built;
+}
+
 namespace {
 
 class EvidenceFinder {
@@ -238,12 +341,15 @@ public:
 
     void Run() {
         // New code may hold new evidence, so the finders run again until none adds
-        // anything; the sweep, the weakest, comes only when the others are done.
+        // anything; the weakest, the sweep and the tables nothing reads, come only
+        // when the others are done. Such a table is tried after the sweep: words
+        // read from the operands of code not found yet point a byte or two into
+        // real routines, and an entry taken there would hide the routine's start.
         bool grown = true;
         while (grown) {
             grown = false;
-            while (FollowVectors() || FollowTables() || FollowSplitTables()) grown = true;
-            grown = Sweep();
+            while (FollowVectors() || FollowTables(false) || FollowSplitTables()) grown = true;
+            grown = Sweep() || FollowTables(true);
         }
     }
 
@@ -279,61 +385,27 @@ private:
         return trial.Passed;
     }
 
-    // LDA #<X / STA v / LDA #>X / STA v+1 and the like with X or Y, in either order:
-    // what each register holds is followed along straight code, and every store of
-    // a known value is kept until the path ends.
+    // An address built from two immediates and stored into two consecutive
+    // locations: a C64 vector holds a code address, any other one only when it
+    // passes the stricter trial. One pushed and left by RTS is a jump to the byte
+    // after it, with the stricter trial too.
     bool FollowVectors() {
-        // The vector and the address stored into it.
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates;
-        auto Candidate = [](std::uint32_t vector, std::uint8_t low, std::uint8_t high) {
-            return std::pair<std::uint32_t, std::uint32_t>(vector, low | static_cast<std::uint32_t>(high << 8));
-        };
-        std::array<std::optional<std::uint8_t>, 3> held{};  // A, X, Y
-        std::vector<std::pair<std::uint32_t, std::uint8_t>> stores;
-        auto endPath = [&] {
-            held = {};
-            stores.clear();
-        };
-        for (std::uint32_t at = map_.Start(); at <= map_.End(); ++at) {
-            if (map_.Role(at) != ByteRole::InstructionStart) {
-                if (map_.Role(at) != ByteRole::InstructionRest) endPath();
-                continue;
-            }
-            const std::uint8_t opcode = ByteAt(image_, at);
-            const DecodedOpcode decoded = DecodeOpcode(opcode);
-            const Mnemonic mnemonic = decoded.Mnemonic;
-            const int reg = mnemonic == Mnemonic::LDA || mnemonic == Mnemonic::STA   ? 0
-                            : mnemonic == Mnemonic::LDX || mnemonic == Mnemonic::STX ? 1
-                            : mnemonic == Mnemonic::LDY || mnemonic == Mnemonic::STY ? 2
-                                                                                     : -1;
-            if (reg >= 0 && !IsStore(mnemonic)) {
-                held[static_cast<std::size_t>(reg)] =
-                    decoded.Mode == Immediate ? std::optional<std::uint8_t>(ByteAt(image_, at + 1)) : std::nullopt;
-            } else if (reg >= 0 && (decoded.Mode == Absolute || decoded.Mode == ZeroPage)) {
-                const std::uint32_t target = decoded.Mode == Absolute ? image_.WordAt(at + 1) : ByteAt(image_, at + 1);
-                if (const auto value = held[static_cast<std::size_t>(reg)]) {
-                    for (const auto& [address, other] : stores) {
-                        if (address == target + 1) candidates.push_back(Candidate(target, *value, other));
-                        if (address + 1 == target) candidates.push_back(Candidate(address, other, *value));
-                    }
-                    stores.emplace_back(target, *value);
-                }
-            } else if (reg < 0 && !KeepsRegisters(mnemonic)) {
-                // Anything else may change a register (an indexed store does not).
-                endPath();
-            }
-            if (EndsPath(opcode) || opcode == JmpAbsoluteOpcode || decoded.Mode == Relative) endPath();
-        }
         bool grown = false;
-        for (const auto& [vector, target] : candidates)
-            grown |= Accept(target, IsSystemVector(vector) ? CodeBar::Plain : CodeBar::Strict);
+        if (built_.empty()) built_.assign(map_.End() - map_.Start() + 1, false);
+        for (const BuiltAddress& built : AddressesBuiltFromImmediates(image_, map_)) {
+            if (map_.Contains(built.Address)) built_[built.Address - map_.Start()] = true;
+            if (built.Vector)
+                grown |= Accept(built.Address, IsSystemVector(*built.Vector) ? CodeBar::Plain : CodeBar::Strict);
+            if (built.Returned) grown |= Accept(built.Address + 1, CodeBar::Strict);
+        }
         return grown;
     }
 
     // Words in a row of data, each an address (or, all of them, an address less one)
     // of what passes the strict trial or is known code: two when the code reads the
-    // table, four of the sweep's standard when nothing does.
-    bool FollowTables() {
+    // table, four different ones of the sweep's standard when nothing does (and
+    // only with unnamedToo).
+    bool FollowTables(bool unnamedToo) {
         bool grown = false;
         std::uint32_t at = map_.Start();
         while (at <= map_.End()) {
@@ -344,38 +416,69 @@ private:
             std::uint32_t runEnd = at;
             while (runEnd + 1 <= map_.End() && map_.Role(runEnd + 1) == ByteRole::Data) ++runEnd;
             for (std::uint32_t parity = 0; parity < 2; ++parity)
-                for (std::uint32_t less = 0; less < 2; ++less) grown |= FollowTablesIn(at + parity, runEnd, less);
+                for (std::uint32_t less = 0; less < 2; ++less)
+                    grown |= FollowTablesIn(at + parity, runEnd, less, unnamedToo);
             at = runEnd + 1;
         }
         return grown;
     }
 
-    bool Points(std::uint32_t word, std::uint32_t less) {
+    bool Points(std::uint32_t word, std::uint32_t less, bool named = false) {
         const std::uint32_t target = word + less;
         if (!map_.Contains(target)) return false;
-        return map_.Role(target) == ByteRole::InstructionStart || PassesStrictTrial(target);
+        if (map_.Role(target) == ByteRole::InstructionStart) return true;
+        return named ? LooksLikeCode(image_, map_, Known(), target, CodeBar::NamedTable) : PassesStrictTrial(target);
     }
 
-    bool FollowTablesIn(std::uint32_t from, std::uint32_t runEnd, std::uint32_t less) {
+    bool FollowTablesIn(std::uint32_t from, std::uint32_t runEnd, std::uint32_t less, bool unnamedToo) {
         bool grown = false;
         auto isData = [&](std::uint32_t at) { return at <= runEnd && map_.Role(at) == ByteRole::Data; };
         for (std::uint32_t at = from; isData(at) && isData(at + 1);) {
-            std::vector<std::uint32_t> targets;
-            std::uint32_t next = at;
-            for (; isData(next) && isData(next + 1) && Points(image_.WordAt(next), less); next += 2)
-                targets.push_back(image_.WordAt(next) + less);
             // A table that the code reads by its address is evidence enough for two
             // words; one that nothing names needs more, each passing the sweep's bar.
-            const bool named = Known()[at - map_.Start()] != Unused || Known()[at + 1 - map_.Start()] != Unused;
-            // The operands of code not found yet also read as words into the code, so
-            // words that nothing reads count only when enough point at new code.
-            auto isNew = [&](std::uint32_t target) { return map_.Role(target) != ByteRole::InstructionStart; };
-            const auto fresh = static_cast<std::size_t>(std::count_if(targets.begin(), targets.end(), isNew));
+            // An address built from immediates names the table as well: cc65 hands its
+            // tables of constructors to the routine that calls them that way.
+            const bool named = Known()[at - map_.Start()] != Unused || Known()[at + 1 - map_.Start()] != Unused ||
+                               built_[at - map_.Start()];
+            if (!named && !unnamedToo) {
+                at += 2;
+                continue;
+            }
+            std::vector<std::uint32_t>& targets = targets_;
+            targets.clear();
+            std::uint32_t next = at;
+            for (; isData(next) && isData(next + 1) && Points(image_.WordAt(next), less, named); next += 2)
+                targets.push_back(image_.WordAt(next) + less);
+            // Text that code names reads as words too ("%3u" is $3325 and a
+            // letter); a table whose every byte is a character below $60 is text.
+            auto textLike = [&](std::uint32_t byteAt) {
+                const std::uint8_t byte = ByteAt(image_, byteAt);
+                return byte >= 0x20 && byte <= 0x5F;
+            };
+            if (named && !targets.empty()) {
+                bool text = true;
+                for (std::uint32_t byteAt = at; byteAt < at + 2 * targets.size() && text; ++byteAt)
+                    text = textLike(byteAt);
+                if (text) targets.clear();
+            }
+            std::size_t fresh = 0;
+            if (!named && targets.size() >= UnnamedTableMinimum) {
+                // The operands of code not found yet also read as words into the code,
+                // so words that nothing reads count only when enough point at new
+                // code; and bitmaps and fonts repeat a word far more often than a
+                // table of handlers does.
+                std::vector<std::uint32_t> distinct = targets;
+                std::sort(distinct.begin(), distinct.end());
+                distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+                fresh = static_cast<std::size_t>(std::count_if(distinct.begin(), distinct.end(), [&](std::uint32_t t) {
+                    return map_.Role(t) != ByteRole::InstructionStart;
+                }));
+            }
             if (named ? targets.size() >= 2 : fresh >= UnnamedTableMinimum) {
                 for (std::uint32_t target : targets) {
                     if (named || map_.Role(target) == ByteRole::InstructionStart ||
                         LooksLikeCode(image_, map_, Known(), target, CodeBar::Sweep))
-                        grown |= Accept(target, named ? CodeBar::Strict : CodeBar::Sweep);
+                        grown |= Accept(target, named ? CodeBar::NamedTable : CodeBar::Sweep);
                 }
             }
             at = next + 2;
@@ -453,6 +556,8 @@ private:
     // Starts at 1, so that no trial is taken for done before it is made.
     std::uint32_t generation_ = 1;
     std::vector<Trial> strictTrials_;
+    std::vector<bool> built_;  // the addresses built from immediates, by offset in the range
+    std::vector<std::uint32_t> targets_;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 // middle of a known instruction; the weaker the evidence, the stricter the trial.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "common/memory_image.h"
@@ -22,6 +23,10 @@ enum class CodeBar : std::uint8_t {
              // JMP or JSR to below $0200 outside the range, and at least three new
              // instructions unless it joins known code
     Sweep,   // Strict, and at least eight new instructions of its own
+    // Strict, for what a table that the code names points at: there an opcode may
+    // also be a byte that the code uses as a variable, since cc65 puts its variables
+    // over the start-up code that has run by then.
+    NamedTable,
 };
 
 // How the instructions found so far use a byte of data.
@@ -47,6 +52,17 @@ void MarkKnownData(const MemoryImage& image, const CodeMap& map, std::uint32_t a
 // read what follows the JSR (PLA / STA v / PLA / STA v+1, or TSX and a read of
 // $0101,X or $0102,X past what it pushed).
 bool ReadsInlineText(const MemoryImage& image, std::uint32_t routine);
+
+// An address that the code builds from two immediates: loaded into two registers
+// in a row, stored into two consecutive locations (a vector), or pushed for an RTS.
+struct BuiltAddress {
+    std::uint32_t LowAt;   // the instruction that loads the low byte
+    std::uint32_t HighAt;  // and the high byte
+    std::uint32_t Address;
+    std::optional<std::uint32_t> Vector;  // where the low byte is stored, if it is
+    bool Returned = false;                // pushed, high byte first, for an RTS to Address + 1
+};
+std::vector<BuiltAddress> AddressesBuiltFromImmediates(const MemoryImage& image, const CodeMap& map);
 
 // Walks the map further from every entry point the evidence gives, adding each to
 // entries.

@@ -103,6 +103,7 @@ public:
             if (!HolderOf(entry)) Mark(entry, Break | Labelled);
         MarkOperandTargets();
         MarkHintLines();
+        MarkBuiltAddresses();
         MarkOverlaps();
         WriteConstants();
         for (const std::string& statement :
@@ -193,6 +194,37 @@ private:
 
     std::uint32_t WordTarget(const HintedRange& range, std::uint32_t address) const {
         return image_.WordAt(address) + (range.Kind == HintKind::ReturnTable ? 1 : 0);
+    }
+
+    // An address built from two immediates gets a label when it has a line of its
+    // own, and the two loads name it (#<L1234 / #>L1234 gives the same bytes). A load
+    // that takes part in two different addresses keeps its number.
+    void MarkBuiltAddresses() {
+        std::map<std::uint32_t, ImmediateName> names;
+        std::vector<std::uint32_t> torn;
+        auto name = [&](std::uint32_t load, ImmediateName wanted) {
+            const auto [place, added] = names.emplace(load, wanted);
+            if (!added && (place->second.Address != wanted.Address || place->second.High != wanted.High))
+                torn.push_back(load);
+        };
+        for (const BuiltAddress& built : AddressesBuiltFromImmediates(image_, map_)) {
+            // The target of a pushed address is one byte on, which the loads cannot
+            // name as a label of their own.
+            if (built.Returned || !map_.Contains(built.Address)) continue;
+            if (HolderOf(built.Address) || map_.Role(built.Address) == ByteRole::Fixed) continue;
+            name(built.LowAt, {built.Address, false});
+            name(built.HighAt, {built.Address, true});
+        }
+        for (std::uint32_t load : torn) names.erase(load);
+        // Both halves or neither: a lone #<L1234 would still assemble, but reads as
+        // though the other load had been missed.
+        std::map<std::uint32_t, unsigned> halves;  // bit 0 the low byte's load, bit 1 the high byte's
+        for (const auto& [load, named] : names) halves[named.Address] |= named.High ? 2U : 1U;
+        for (const auto& [load, named] : names) {
+            if (halves[named.Address] != 3U) continue;
+            immediateNames_.emplace(load, named);
+            Mark(named.Address, Break | Labelled);
+        }
     }
 
     // The first overlap met at a place gives its comment.
@@ -286,7 +318,11 @@ private:
         std::string name;
         const std::uint32_t target = OperandTarget(image_, address, decoded.Mode);
         if (NamesAddress(decoded.Mode) || NamesPointer(decoded.Mode)) name = TargetName(target, decoded.Mode);
-        if (name.empty()) {
+        if (const auto immediate = immediateNames_.find(address); immediate != immediateNames_.end()) {
+            line_ += MnemonicText(decoded.Mnemonic);
+            line_ += immediate->second.High ? " #>" : " #<";
+            line_ += LabelName(immediate->second.Address);
+        } else if (name.empty()) {
             line_ += syntax_.PlainInstruction(
                 FormatInstructionSource(image_, static_cast<std::uint16_t>(address)).Text(), decoded.Mode);
         } else {
@@ -477,6 +513,11 @@ private:
     std::set<std::uint32_t> hintConstants_;
     std::map<std::uint32_t, std::string> lineComments_;
     std::optional<std::uint32_t> lineAddress_;
+    struct ImmediateName {
+        std::uint32_t Address;
+        bool High;
+    };
+    std::map<std::uint32_t, ImmediateName> immediateNames_;  // by the load's address
     std::uint32_t textRunEnd_ = 0;
     TextEncoding textRunEncoding_ = TextEncoding::Petscii;
     std::string line_;

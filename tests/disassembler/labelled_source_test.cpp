@@ -348,6 +348,35 @@ TEST(DormikLabels, LongTextGoesOnOverLinesOfSixtyFourCharacters) {
 
 // Code found from what the program itself shows: each case names lines that must be
 // there, and lines of code that data must not become.
+TEST(DormikLabels, AnAddressBuiltFromTwoImmediatesIsNamedByBothLoads) {
+    struct Case {
+        const char* What;
+        Program Input;
+        Lines Wanted;
+    };
+    const std::vector<Case> cases = {
+        {"X and Y, as SETNAM takes a name",
+         {Bytes("A2 08 A0 C0 20 BD FF 60 48 49"), 0xC000},
+         {"LC000   LDX #<LC008", "        LDY #>LC008", "LC008   .BYTE $48,$49                           ; hi"}},
+        {"the high byte first, and a target that is code",
+         {Bytes("A2 C0 A9 05 60 60"), 0xC000, {0xC005}},
+         {"LC000   LDX #>LC005", "        LDA #<LC005", "LC005   RTS"}},
+        {"an address inside an instruction keeps its numbers",
+         {Bytes("A9 01 A2 C0 60"), 0xC000},
+         {"LC000   LDA #$01", "        LDX #$C0"}},
+        {"a load that belongs to two addresses keeps its numbers, and so does its lone partner",
+         {Bytes("A9 06 A2 C0 A0 C0 60") + std::string(0xC0, '\xFF'), 0xC000},
+         {"LC000   LDA #$06", "        LDX #$C0", "        LDY #$C0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const Lines lines = Labelled(c.Input);
+        for (const std::string& wanted : c.Wanted)
+            EXPECT_TRUE(Holds(lines, wanted)) << wanted << "\n" << ::testing::PrintToString(lines);
+        EXPECT_TRUE(AssemblesBack(c.Input, lines));
+    }
+}
+
 TEST(DormikLabels, EntryPointsFromTheProgramsEvidence) {
     struct Case {
         const char* What;
@@ -389,6 +418,14 @@ TEST(DormikLabels, EntryPointsFromTheProgramsEvidence) {
          {Bytes("A0 C0 8C 19 03 A0 0B 8C 18 03 60 40"), 0xC000},
          {"LC00B   RTI"},
          {}},
+        {"a program entered through the BRK vector",
+         {Bytes("A9 0C A2 C0 8D 16 03 8E 17 03 00 00 EE 20 D0 4C 66 FE"), 0xC000},
+         {"LC00C   INC BORDER"},
+         {}},
+        {"an address less one pushed from immediates and left by RTS",
+         {Bytes("A9 C0 48 A9 07 48 60 FF A2 00 E8 D0 FD 60"), 0xC000},
+         {"LC008   LDX #$00"},
+         {}},
         {"any vector, when the handler passes the stricter trial",
          {Bytes("A9 09 85 FB A9 C0 85 FC 60 A2 00 E8 D0 FD 60"), 0xC000},
          {"LC009   LDX #$00"},
@@ -416,6 +453,22 @@ TEST(DormikLabels, EntryPointsFromTheProgramsEvidence) {
           0xC000},
          {},
          {"LC01A   INX"}},
+        {"a table of constructors handed over in A and X, over code the program overwrites",
+         {Bytes("A9 0B A2 C0 20 0F C0 8D 1A C0 60 14 C0 1A C0 85 FB 86 FC 60 A9 01 8D 20 D0 60 A9 02 8D 21 D0 60"),
+          0xC000},
+         {"LC000   LDA #<LC00B", "        LDX #>LC00B", "LC00B   .BYTE $14,$C0,$1A,$C0", "LC014   LDA #$01",
+          "LC01A   LDA #$02"},
+         {}},
+        {"text that the code names is no table, though its words point at code",
+         {Bytes("A9 08 A2 30 4C 1E AB FF 20 30 26 30 00") + std::string(19, '\xFF') +
+              Bytes("A9 01 8D 20 D0 60 A9 02 8D 21 D0 60"),
+          0x3000},
+         {"L3000   LDA #<L3008"},
+         {"L3020   LDA #$01"}},
+        {"one word repeated, as in a bitmap, is no table",
+         {Bytes("60 0B C0 0B C0 0B C0 0B C0 FF FF A2 00 BD 00 D0 9D 00 04 E8 D0 F7 A9 01 8D 20 D0 58 60"), 0xC000},
+         {},
+         {"LC00B   LDX #$00"}},
         {"one word that points at code-like bytes is no table",
          {Bytes("60 04 C0 EA A2 00 E8 D0 FD 60"), 0xC000},
          {"        .BYTE $04,$C0,$EA,$A2,$00,$E8,$D0,$FD"},
@@ -431,6 +484,14 @@ TEST(DormikLabels, EntryPointsFromTheProgramsEvidence) {
         {"a routine that nothing calls, behind an RTS",
          {Bytes("A9 00 60 A2 00 BD 00 D0 9D 00 04 E8 D0 F7 A9 01 8D 20 D0 58 60"), 0xC000},
          {"LC003   LDX #$00", "        CLI"},
+         {}},
+        {"a second entry that nothing calls, run straight into the routine behind it",
+         {Bytes("20 06 C0 60 A2 00 8E 20 D0 60"), 0xC000},
+         {"LC004   LDX #$00", "LC006   STX BORDER"},
+         {}},
+        {"small routines behind an RTS that share the end of known code",
+         {Bytes("A9 00 20 0E C0 60 F0 06 30 04 A2 00 8A 60 A2 00 A9 01 60"), 0xC000},
+         {"LC006   BEQ LC00E", "        BMI LC00E", "        TXA"},
          {}},
         {"too little behind an RTS for the sweep",
          {Bytes("A9 00 60 A2 00 E8 D0 FD 60"), 0xC000},
