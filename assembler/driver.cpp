@@ -11,6 +11,7 @@
 #include "assembler/source_unit.h"
 #include "assembler/tool_files.h"
 #include "common/ascii_case.h"
+#include "common/disk_files.h"
 #include "common/file_names.h"
 #include "common/hex_text.h"
 #include "common/host_files.h"
@@ -110,10 +111,35 @@ int WriteOutputFile(SourceUnit& unit, const AssemblerSettings& commandLine, std:
     return 0;
 }
 
+// --disk: the program file's bytes (those of the PRG file whatever the format written)
+// saved into the image, which is formatted first when it does not exist.
+int SaveIntoDiskImage(const SourceUnit& unit, const AssemblerSettings& commandLine, const std::string& programFile) {
+    const AddressRange& range = unit.Written;
+    std::string contents{static_cast<char>(range.LowestAddress & 0xFF), static_cast<char>(range.LowestAddress >> 8)};
+    contents.append(reinterpret_cast<const char*>(unit.Image.Bytes.data()) + range.LowestAddress,
+                    static_cast<std::size_t>(range.HighestAddress - range.LowestAddress) + 1);
+    const std::string name =
+        commandLine.DiskFileName.empty() ? DiskNameOfProgram(programFile) : commandLine.DiskFileName;
+    const std::string& image = commandLine.DiskImageName;
+    DiskProblem problem;
+    if (!IsSaveableDiskName(name)) problem = "\"" + name + "\" cannot be a name on the disk";
+    if (FileIdentityOf(image) == FileIdentityOf(programFile)) problem = "Cannot create " + UpperAsciiText(image);
+    bool created = false;
+    if (!problem) problem = SaveIntoImageFile(image, name, commandLine.DiskName, commandLine.DiskId, contents, created);
+    if (problem) {
+        const int exitCode = Fail(*problem, ExitCannotCreate);
+        if (commandLine.GnuDiagnostics) ReportRunErrorGnu(*problem, image);
+        return exitCode;
+    }
+    ConsoleLine("\"" + name + "\" saved in " + UpperAsciiText(image) + (created ? " (new disk)" : ""));
+    return 0;
+}
+
 // After a run that succeeded: the VICE labels and the dependency file, when asked
 // for. The dependency rule's targets are every file the run wrote.
 int WriteToolFiles(SourceUnit& unit, const AssemblerSettings& commandLine, const std::string& programFile) {
     std::vector<std::string> targets{PathAsOpened(programFile)};
+    if (!commandLine.DiskImageName.empty()) targets.push_back(PathAsOpened(commandLine.DiskImageName));
     if (unit.ReportGenerated) targets.push_back(PathAsOpened(unit.Options.ReportName));
     if (!commandLine.ViceLabelsName.empty()) {
         if (!WriteToolFile(commandLine.ViceLabelsName, ViceLabelLines(unit)))
@@ -159,6 +185,8 @@ int RunKarvel(const std::vector<std::string>& arguments) {
         exitCode = static_cast<int>(ErrorNumber(unit->ErrorCode)) + ExitErrorOffset;
     } else if (!unit->Written.Empty()) {
         exitCode = WriteOutputFile(*unit, commandLine, programFile);
+        if (exitCode == 0 && !commandLine.DiskImageName.empty())
+            exitCode = SaveIntoDiskImage(*unit, commandLine, programFile);
     } else {
         ConsoleLine("No code generated");
         programFile = ProgramFileName(*unit, commandLine);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "basiclister/banner.h"
+#include "common/disk_files.h"
 #include "common/file_names.h"
 #include "common/host_files.h"
 #include "common/program_files.h"
@@ -28,11 +29,19 @@ constexpr std::array<std::string_view, 14> UsageTable = {
     "For KARVEL assembly sourcefiles, use:  LISTRA input output.ASM /LPS:",
 };
 
-constexpr std::array<LongOption<BasicListerSettings>, 2> LongOptionTable = {{
+constexpr std::array<LongOption<BasicListerSettings>, 4> LongOptionTable = {{
     {"--utf8", "", SwitchFlag<BasicListerSettings, &BasicListerSettings::Utf8Output>,
      "write the text as UTF-8 with LF line ends"},
     {"--control-names", "", SwitchFlag<BasicListerSettings, &BasicListerSettings::ControlNames>,
      "write control codes in quotes as names such as {clr}"},
+    {"--disk-file", "NAME",
+     [](BasicListerSettings& settings, std::string_view value) {
+         settings.DiskFileName = std::string(value);
+         return !value.empty();
+     },
+     "read the file NAME (wildcards * and ?) from the disk image input"},
+    {"--directory", "", SwitchFlag<BasicListerSettings, &BasicListerSettings::DiskDirectory>,
+     "write the directory of the disk image input"},
 }};
 
 bool ParseOption(std::string_view option, BasicListerSettings& settings) {
@@ -72,6 +81,9 @@ CommandLineVerdict ParseCommandLine(const std::vector<std::string>& arguments, B
     if (fileNames.empty()) return Refused();
 
     settings.InputFileName = CompleteFileName(fileNames[0], ".PRG");
+    if (std::string note = DiskOptionsRefusal(settings.InputFileName, settings.DiskFileName, settings.DiskDirectory);
+        !note.empty())
+        return Refused(note);
     settings.InputIsT64 = HasExtension(settings.InputFileName, ".T64");
     settings.OutputFileName =
         CompleteFileName(fileNames.size() == 2 ? fileNames[1] : DerivedBaseName(settings.InputFileName), ".TXT");

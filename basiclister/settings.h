@@ -20,6 +20,8 @@ struct BasicListerSettings {
     bool NewLineAtColons = false;         // /:
     bool Utf8Output = false;              // --utf8: UTF-8 text with LF line ends
     bool ControlNames = false;            // --control-names: {clr} for $93 in quotes
+    std::string DiskFileName;             // --disk-file=NAME: the file NAME of a disk image input
+    bool DiskDirectory = false;           // --directory: the image's directory as the text
     bool InputIsT64 = false;
     std::uint16_t LoadStart = 0;  // first and last loaded address, inclusive
     std::uint16_t LoadEnd = 0;
