@@ -3,7 +3,6 @@
 #include <array>
 
 #include "common/ascii_case.h"
-#include "common/file_names.h"
 
 namespace {
 
@@ -105,9 +104,10 @@ unsigned BlocksOn(const DiskFormat& format) {
 std::size_t ImageSize(const DiskFormat& format) { return BlocksOn(format) * (BlockSize + (format.ErrorBytes ? 1 : 0)); }
 
 std::optional<DiskFamily> DiskFamilyOfName(std::string_view name) {
-    const std::string extension = UpperAsciiText(SplitFileName(name).Extension);
+    // The name's end, not its extension cut to four characters: "game.d64x" is no image.
+    const std::string end = UpperAsciiText(std::string(name.substr(name.size() < 4 ? 0 : name.size() - 4)));
     for (DiskFamily family : {DiskFamily::D64, DiskFamily::D71, DiskFamily::D81})
-        if (extension == "." + FamilyText(family)) return family;
+        if (end == "." + FamilyText(family)) return family;
     return std::nullopt;
 }
 

@@ -36,6 +36,10 @@ bool TrackHasFree(const DiskImage& image, unsigned track) {
     return NextFreeSector(image, track, 0, false, 0).has_value();
 }
 
+bool SameSide(const DiskFormat& format, unsigned track, int other) {
+    return format.Family != DiskFamily::D71 || (track <= 35) == (other <= 35);
+}
+
 // The tracks that take files, nearest to the directory first (below before above);
 // a 1571's second side comes after the first.
 std::vector<unsigned> TrackPreference(const DiskFormat& format) {
@@ -69,8 +73,8 @@ std::vector<DiskBlock> AllocateFileBlocks(DiskImage& image, std::size_t count) {
         if (track != 0) next = NextFreeSector(image, track, sector, true, format.FileInterleave);
         if (!next && track != 0 && direction != 0) {
             const int outward = static_cast<int>(track) + direction;
-            if (outward >= 1 && outward <= static_cast<int>(format.BamTracks) && TrackHoldsFiles(format, outward) &&
-                TrackHasFree(image, static_cast<unsigned>(outward))) {
+            if (outward >= 1 && outward <= static_cast<int>(format.BamTracks) && SameSide(format, track, outward) &&
+                TrackHoldsFiles(format, outward) && TrackHasFree(image, static_cast<unsigned>(outward))) {
                 track = static_cast<unsigned>(outward);
                 next = NextFreeSector(image, track, 0, false, 0);
             }
