@@ -50,6 +50,23 @@ std::string FamilyText(DiskFamily family) {
     return {};
 }
 
+// Some tools keep only the bitmaps of a 1571's second side and leave its counts in
+// the first BAM block at zero; the counts are then taken from the bitmaps, as the
+// drive would have kept them.
+void CompleteSecondSideCounts(DiskImage& image) {
+    const DiskFormat& format = *image.Format;
+    if (format.Family != DiskFamily::D71) return;
+    for (unsigned track = 36; track <= 70; ++track)
+        if (At(image, BamPlaceOf(format, track).Count) != 0) return;
+    for (unsigned track = 36; track <= 70; ++track) {
+        const BamPlace place = BamPlaceOf(format, track);
+        unsigned free = 0;
+        for (unsigned sector = 0; sector < SectorsOnTrack(format, track); ++sector)
+            free += (At(image, place.Bitmap + sector / 8) >> (sector % 8)) & 1U;
+        image.Bytes[place.Count] = static_cast<char>(free);
+    }
+}
+
 DiskProblem CheckBam(const DiskImage& image) {
     const DiskFormat& format = *image.Format;
     for (unsigned track = 1; track <= format.BamTracks; ++track) {
@@ -136,6 +153,7 @@ DiskProblem OpenDiskImage(std::string name, std::string bytes, DiskImage& image)
         return UpperAsciiText(image.Name) + ": " + std::to_string(bytes.size()) + " bytes is the size of no " +
                (named ? FamilyText(*named) : std::string("D64, D71 or D81")) + " image";
     image.Bytes = std::move(bytes);
+    CompleteSecondSideCounts(image);
     return CheckBam(image);
 }
 
