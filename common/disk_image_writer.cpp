@@ -112,18 +112,29 @@ void PutByte(DiskImage& image, std::size_t offset, unsigned value) {
     image.Bytes[offset] = static_cast<char>(static_cast<std::uint8_t>(value));
 }
 
-// Every file of the directory must have its blocks in use in the BAM, or the new
-// file would be written over them.
+// Every file of the directory must have its blocks in use in the BAM and to itself
+// alone, apart from the directory's, or saving would write over them.
 DiskProblem CheckFilesInBam(const DiskImage& image, const std::vector<DirectoryEntry>& entries) {
+    std::vector<const DirectoryEntry*> owner(BlocksOn(*image.Format), nullptr);
+    const DirectoryEntry directory;  // stands for the directory's own blocks
+    for (const DirectoryEntry& entry : entries) owner[BlockOffset(*image.Format, entry.Slot) / 256] = &directory;
     std::vector<DiskBlock> blocks;
     for (const DirectoryEntry& entry : entries) {
         if (!entry.Closed() || entry.Type() == DiskFileType::Del || entry.Type() == DiskFileType::Cbm) continue;
         if (DiskProblem problem = FileChainBlocks(image, entry, blocks)) return problem;
-        for (const DiskBlock& block : blocks)
+        const std::string shown = "\"" + std::string(TrimmedDiskName(entry.Name)) + "\"";
+        for (const DiskBlock& block : blocks) {
             if (BlockIsFree(image, block))
-                return BlockProblem(
-                    image, block,
-                    "the block of \"" + std::string(TrimmedDiskName(entry.Name)) + "\" is free in the BAM");
+                return BlockProblem(image, block, "the block of " + shown + " is free in the BAM");
+            const DirectoryEntry*& taken = owner[BlockOffset(*image.Format, block) / 256];
+            if (taken == &directory)
+                return BlockProblem(image, block, "the chain of " + shown + " runs through the directory");
+            if (taken != nullptr && taken != &entry)
+                return BlockProblem(image, block,
+                                    "the chain of " + shown + " shares the block with \"" +
+                                        std::string(TrimmedDiskName(taken->Name)) + "\"");
+            taken = &entry;
+        }
     }
     return std::nullopt;
 }

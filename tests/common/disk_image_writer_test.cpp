@@ -146,14 +146,33 @@ TEST(SaveDiskFile, A1571FillsTheSecondSideWhenTheFirstIsFull) {
     ExpectConsistent(image);
 }
 
-TEST(SaveDiskFile, AFileWhoseBlocksTheBamCallsFreeRefusesTheWrite) {
-    DiskImage image = Fresh();
-    ASSERT_EQ(SaveDiskFile(image, "OLD", "abc"), std::nullopt);
-    SetBlockFree(image, {17, 0}, true);
-    const std::string before = image.Bytes;
-    EXPECT_EQ(SaveDiskFile(image, "NEW", "abc"),
-              "DISK.D64, track 17 sector 0: the block of \"OLD\" is free in the BAM");
-    EXPECT_EQ(image.Bytes, before);
+TEST(SaveDiskFile, AFileWhoseBlocksAreNotItsOwnRefusesTheWrite) {
+    // The second file's entry pointed at the block given; or the first file's block
+    // freed in the BAM.
+    struct Case {
+        DiskBlock SecondStartsAt;
+        std::string Message;
+    };
+    for (const Case& c :
+         {Case{{0, 0}, "DISK.D64, track 17 sector 0: the block of \"OLD\" is free in the BAM"},
+          Case{{17, 0},
+               "DISK.D64, track 17 sector 0: the chain of \"OTHER\" shares the block with "
+               "\"OLD\""},
+          Case{{18, 1}, "DISK.D64, track 18 sector 1: the chain of \"OTHER\" runs through the directory"}}) {
+        DiskImage image = Fresh();
+        ASSERT_EQ(SaveDiskFile(image, "OLD", "abc"), std::nullopt);
+        ASSERT_EQ(SaveDiskFile(image, "OTHER", "abc"), std::nullopt);
+        if (c.SecondStartsAt.Track == 0) {
+            SetBlockFree(image, {17, 0}, true);
+        } else {
+            const std::size_t entry = BlockOffset(*image.Format, {18, 1}) + 32;
+            image.Bytes[entry + 3] = static_cast<char>(c.SecondStartsAt.Track);
+            image.Bytes[entry + 4] = static_cast<char>(c.SecondStartsAt.Sector);
+        }
+        const std::string before = image.Bytes;
+        EXPECT_EQ(SaveDiskFile(image, "NEW", "abc"), c.Message);
+        EXPECT_EQ(image.Bytes, before);
+    }
 }
 
 }  // namespace
