@@ -70,8 +70,8 @@ std::optional<std::string> UnreadableForMake(const std::vector<std::string>& pat
     return *found;
 }
 
-// After the main unit's pass 1 every output's name is settled. No label or dependency
-// file may be the file of another output (the program file and the report may: a
+// After the main unit's pass 1 every output's name is settled. No disk image, label
+// or dependency file may be the file of another output (the program file and the report may: a
 // run that names them alike has always written the program file last), and the
 // dependency file must hold only names make can read, the inputs opened so far
 // among them.
@@ -79,7 +79,7 @@ std::optional<OutputRefusal> CheckOutputNames(const SourceUnit& main, const Asse
     std::vector<std::string> outputs{ProgramFileName(main, commandLine)};
     if (!main.Options.ReportName.empty()) outputs.push_back(main.Options.ReportName);  // decided after pass 1
     const std::size_t firstToolFile = outputs.size();
-    for (const std::string* name : {&commandLine.ViceLabelsName, &commandLine.DepsName})
+    for (const std::string* name : {&commandLine.DiskImageName, &commandLine.ViceLabelsName, &commandLine.DepsName})
         if (!name->empty()) outputs.push_back(*name);
     std::vector<std::string> identities;
     for (std::size_t at = 0; at < outputs.size(); ++at) {
@@ -123,7 +123,6 @@ int SaveIntoDiskImage(const SourceUnit& unit, const AssemblerSettings& commandLi
     const std::string& image = commandLine.DiskImageName;
     DiskProblem problem;
     if (!IsSaveableDiskName(name)) problem = "\"" + name + "\" cannot be a name on the disk";
-    if (FileIdentityOf(image) == FileIdentityOf(programFile)) problem = "Cannot create " + UpperAsciiText(image);
     bool created = false;
     if (!problem) problem = SaveIntoImageFile(image, name, commandLine.DiskName, commandLine.DiskId, contents, created);
     if (problem) {
@@ -139,7 +138,8 @@ int SaveIntoDiskImage(const SourceUnit& unit, const AssemblerSettings& commandLi
 // for. The dependency rule's targets are every file the run wrote.
 int WriteToolFiles(SourceUnit& unit, const AssemblerSettings& commandLine, const std::string& programFile) {
     std::vector<std::string> targets{PathAsOpened(programFile)};
-    if (!commandLine.DiskImageName.empty()) targets.push_back(PathAsOpened(commandLine.DiskImageName));
+    if (!commandLine.DiskImageName.empty() && !unit.Written.Empty())
+        targets.push_back(PathAsOpened(commandLine.DiskImageName));
     if (unit.ReportGenerated) targets.push_back(PathAsOpened(unit.Options.ReportName));
     if (!commandLine.ViceLabelsName.empty()) {
         if (!WriteToolFile(commandLine.ViceLabelsName, ViceLabelLines(unit)))
