@@ -31,12 +31,12 @@ struct BamPlace {
 BamPlace BamPlaceOf(const DiskFormat& format, unsigned track) {
     if (format.Family == DiskFamily::D81) {
         const DiskBlock block{40, static_cast<std::uint8_t>(track <= 40 ? 1 : 2)};
-        const std::size_t entry = BlockOffset(format, block) + 0x10 + 6 * ((track - 1) % 40);
+        const std::size_t entry = BlockOffset(format, block) + 0x10 + std::size_t{6} * ((track - 1) % 40);
         return {entry, entry + 1};
     }
     const std::size_t bam = BlockOffset(format, {18, 0});
-    if (track <= 35) return {bam + 4 * track, bam + 4 * track + 1};
-    return {bam + 0xDD + (track - 36), BlockOffset(format, {53, 0}) + 3 * (track - 36)};
+    if (track <= 35) return {bam + std::size_t{4} * track, bam + std::size_t{4} * track + 1};
+    return {bam + 0xDD + (track - 36), BlockOffset(format, {53, 0}) + std::size_t{3} * (track - 36)};
 }
 
 std::uint8_t At(const DiskImage& image, std::size_t offset) { return static_cast<std::uint8_t>(image.Bytes[offset]); }
@@ -175,7 +175,7 @@ DiskImage FormatDiskImage(std::string name, const DiskFormat& format, std::strin
         put(header, std::string("\x28\x03\x44\x00", 4) + name16 + "\xA0\xA0" + id + "\xA0\x33\x44\xA0\xA0");
         const std::string bamHead = "\x44\xBB" + id + std::string("\xC0\x00", 2);
         put(BlockOffset(format, {40, 1}), "\x28\x02" + bamHead);
-        put(BlockOffset(format, {40, 2}), "\x00\xFF" + bamHead);
+        put(BlockOffset(format, {40, 2}), std::string("\x00\xFF", 2) + bamHead);
     } else {
         const bool doubleSided = format.Family == DiskFamily::D71;
         put(header, std::string("\x12\x01\x41", 3) + (doubleSided ? "\x80" : std::string(1, '\0')));
@@ -186,7 +186,8 @@ DiskImage FormatDiskImage(std::string name, const DiskFormat& format, std::strin
         const unsigned sectors = (format.Family == DiskFamily::D71 && track == 53) ? 0 : SectorsOnTrack(format, track);
         image.Bytes[place.Count] = static_cast<char>(sectors);
         for (unsigned sector = 0; sector < sectors; ++sector)
-            image.Bytes[place.Bitmap + sector / 8] |= static_cast<char>(1U << (sector % 8));
+            image.Bytes[place.Bitmap + sector / 8] =
+                static_cast<char>(At(image, place.Bitmap + sector / 8) | (1U << (sector % 8)));
     }
     // The header, the BAM and the first directory block are in use from the start.
     for (std::uint8_t sector = 0; sector <= format.FirstDirectory; ++sector)
@@ -205,7 +206,7 @@ DiskProblem ReadDirectory(const DiskImage& image, std::vector<DirectoryEntry>& e
         if (visited[offset / BlockSize]) return BlockProblem(image, block, "the directory chain loops");
         visited[offset / BlockSize] = true;
         for (std::uint8_t slot = 0; slot < 8; ++slot) {
-            const std::size_t entry = offset + 32 * slot;
+            const std::size_t entry = offset + std::size_t{32} * slot;
             DirectoryEntry found;
             found.TypeByte = At(image, entry + 2);
             found.First = {At(image, entry + 3), At(image, entry + 4)};

@@ -202,7 +202,7 @@ DiskProblem SaveDiskFile(DiskImage& image, std::string_view name, std::string_vi
         work.Bytes.replace(offset + 2, data.size(), data);
     }
 
-    const std::size_t entry = BlockOffset(*work.Format, slot->Slot) + 32 * slot->SlotIndex;
+    const std::size_t entry = BlockOffset(*work.Format, slot->Slot) + std::size_t{32} * slot->SlotIndex;
     std::string field(name.substr(0, DiskNameLength));
     field.resize(DiskNameLength, static_cast<char>(NamePadByte));
     work.Bytes.replace(entry + 2, 30, std::string(30, '\0'));

@@ -52,6 +52,26 @@ TEST(DiskFormats, EachKnownSizeFormatsToTheDrivesFreeCountAndOpensAgain) {
     }
 }
 
+TEST(DiskFormats, TheHeaderAndBamBlocksBeginAsTheDriveFormatsThem) {
+    auto begins = [](const DiskImage& image, DiskBlock block, std::size_t count) {
+        return image.Bytes.substr(BlockOffset(*image.Format, block), count);
+    };
+    const DiskImage d64 = FormatDiskImage("a.d64", NewDiskFormat(DiskFamily::D64), "N", "AB");
+    EXPECT_EQ(begins(d64, {18, 0}, 4), std::string("\x12\x01\x41\x00", 4));
+    EXPECT_EQ(begins(d64, {18, 1}, 2), std::string("\x00\xFF", 2));
+    const DiskImage d71 = FormatDiskImage("a.d71", NewDiskFormat(DiskFamily::D71), "N", "AB");
+    EXPECT_EQ(begins(d71, {18, 0}, 4), std::string("\x12\x01\x41\x80", 4));
+    const DiskImage d81 = FormatDiskImage("a.d81", NewDiskFormat(DiskFamily::D81), "N", "AB");
+    EXPECT_EQ(begins(d81, {40, 0}, 4), std::string("\x28\x03\x44\x00", 4));
+    EXPECT_EQ(begins(d81, {40, 1}, 8), std::string("\x28\x02\x44\xBB"
+                                                   "AB\xC0\x00",
+                                                   8));
+    EXPECT_EQ(begins(d81, {40, 2}, 8), std::string("\x00\xFF\x44\xBB"
+                                                   "AB\xC0\x00",
+                                                   8));
+    EXPECT_EQ(begins(d81, {40, 3}, 2), std::string("\x00\xFF", 2));
+}
+
 TEST(DiskFormats, ASizeOfNoFormatOrOfAnotherFamilyIsRefused) {
     struct Case {
         const char* Name;
