@@ -13,6 +13,9 @@ using test_support::WriteFile;
 
 namespace {
 
+// The data bytes of a block.
+constexpr std::size_t DataBytes = 254;
+
 std::string Name(const ScratchDir& scratch, const std::string& file) { return (scratch / file).string(); }
 
 // Sets an entry's type byte and block count as other tools or a C64 may have left them.
@@ -20,7 +23,7 @@ void SetEntry(DiskImage& image, std::size_t index, std::uint8_t typeByte, std::u
     std::vector<DirectoryEntry> entries;
     ASSERT_EQ(ReadDirectory(image, entries), std::nullopt);
     const DirectoryEntry& entry = entries[index];
-    const std::size_t at = BlockOffset(*image.Format, entry.Slot) + 32 * entry.SlotIndex;
+    const std::size_t at = BlockOffset(*image.Format, entry.Slot) + std::size_t{32} * entry.SlotIndex;
     image.Bytes[at + 2] = static_cast<char>(typeByte);
     image.Bytes[at + 0x1E] = static_cast<char>(blocks & 0xFF);
     image.Bytes[at + 0x1F] = static_cast<char>(blocks >> 8);
@@ -156,7 +159,8 @@ TEST(DiskImageFiles, AMissingImageIsFormattedAndAFailedSaveLeavesTheFileAsItWas)
     StartHostProgram();
     bool created = false;
     const std::string name = Name(scratch, "new.D71");
-    ASSERT_EQ(SaveIntoImageFile(name, "ONE", "NEW DISK", "77", std::string(254 * 1000, 'x'), created), std::nullopt);
+    ASSERT_EQ(SaveIntoImageFile(name, "ONE", "NEW DISK", "77", std::string(DataBytes * 1000, 'x'), created),
+              std::nullopt);
     EXPECT_TRUE(created);
     DiskImage image;
     ASSERT_EQ(ReadDiskImageFile(name, image), std::nullopt);
@@ -166,7 +170,7 @@ TEST(DiskImageFiles, AMissingImageIsFormattedAndAFailedSaveLeavesTheFileAsItWas)
 
     StartHostProgram();
     const std::string before = ReadFile(scratch / "new.D71");
-    EXPECT_EQ(SaveIntoImageFile(name, "TWO", "", "", std::string(254 * 329, 'y'), created),
+    EXPECT_EQ(SaveIntoImageFile(name, "TWO", "", "", std::string(DataBytes * 329, 'y'), created),
               UpperAsciiText(name) + ": the disk is full (329 blocks needed, 328 free)");
     EXPECT_FALSE(created);
     EXPECT_EQ(ReadFile(scratch / "new.D71"), before);

@@ -6,6 +6,9 @@
 
 namespace {
 
+// The data bytes of a block.
+constexpr std::size_t DataBytes = 254;
+
 DiskImage Fresh(DiskFamily family = DiskFamily::D64) {
     const char* name = family == DiskFamily::D64 ? "disk.d64" : family == DiskFamily::D71 ? "disk.d71" : "disk.d81";
     return FormatDiskImage(name, NewDiskFormat(family), "DISK", "01");
@@ -50,7 +53,7 @@ TEST(SaveDiskFile, ANewFileTakesTheDrivesBlocksAndEntry) {
                           Case{DiskFamily::D81, {{39, 0}, {39, 1}, {39, 2}, {39, 3}, {39, 4}, {39, 5}}}}) {
         DiskImage image = Fresh(c.Family);
         const unsigned freeBefore = FreeBlocks(image);
-        const std::string bytes = Pattern(254 * 5 + 1, 'a');
+        const std::string bytes = Pattern(DataBytes * 5 + 1, 'a');
         ASSERT_EQ(SaveDiskFile(image, "PROGRAM", bytes), std::nullopt);
         const std::vector<DirectoryEntry> entries = UsedEntries(image);
         ASSERT_EQ(entries.size(), 1u);
@@ -95,13 +98,13 @@ TEST(SaveDiskFile, AFileOfTheSameNameIsReplacedInItsSlotAndTheOthersStay) {
 TEST(SaveDiskFile, AFullDiskOrDirectoryLeavesTheImageAsItWas) {
     {
         DiskImage image = Fresh();
-        ASSERT_EQ(SaveDiskFile(image, "BIG", std::string(254 * 600, 'x')), std::nullopt);
+        ASSERT_EQ(SaveDiskFile(image, "BIG", std::string(DataBytes * 600, 'x')), std::nullopt);
         const std::string before = image.Bytes;
-        EXPECT_EQ(SaveDiskFile(image, "MORE", std::string(254 * 65, 'y')),
+        EXPECT_EQ(SaveDiskFile(image, "MORE", std::string(DataBytes * 65, 'y')),
                   "DISK.D64: the disk is full (65 blocks needed, 64 free)");
         EXPECT_EQ(image.Bytes, before);
         // Replacing frees the old blocks first, so the same file can grow into them.
-        EXPECT_EQ(SaveDiskFile(image, "BIG", std::string(254 * 664, 'z')), std::nullopt);
+        EXPECT_EQ(SaveDiskFile(image, "BIG", std::string(DataBytes * 664, 'z')), std::nullopt);
         EXPECT_EQ(FreeBlocks(image), 0u);
         ExpectConsistent(image);
     }
@@ -134,7 +137,7 @@ TEST(SaveDiskFile, TheDirectoryGrowsWithTheDrivesInterleave) {
 
 TEST(SaveDiskFile, A1571FillsTheSecondSideWhenTheFirstIsFull) {
     DiskImage image = Fresh(DiskFamily::D71);
-    const std::string bytes = Pattern(254 * 700, 'q');
+    const std::string bytes = Pattern(DataBytes * 700, 'q');
     ASSERT_EQ(SaveDiskFile(image, "LONG", bytes), std::nullopt);
     const std::vector<DirectoryEntry> entries = UsedEntries(image);
     std::vector<DiskBlock> blocks;
