@@ -59,13 +59,13 @@ constexpr std::array<LongOption<AssemblerSettings>, 7> LongOptionTable = {{
          settings.DiskImageName = LimitFileName(value);
          return !value.empty();
      },
-     "also save the program into the disk image IMAGE (.d64, .d71, .d81)"},
+     "also save the program into a D64, D71 or D81 disk image"},
     {"--disk-file", "NAME",
      [](AssemblerSettings& settings, std::string_view value) {
          settings.DiskFileName = TypedNameToPetscii(value);
          return IsSaveableDiskName(settings.DiskFileName);
      },
-     "with --disk: the file's name on the disk (default: the program's)"},
+     "with --disk: the name on the disk (default: the program's)"},
     {"--disk-name", "NAME,ID",
      [](AssemblerSettings& settings, std::string_view value) {
          const std::size_t comma = value.rfind(',');
@@ -75,7 +75,7 @@ constexpr std::array<LongOption<AssemblerSettings>, 7> LongOptionTable = {{
          return IsSaveableDiskName(settings.DiskName) && IsSaveableDiskName(settings.DiskId) &&
                 settings.DiskId.size() == 2;
      },
-     "with --disk: the name and id of a disk image that is created"},
+     "with --disk: name and id of a disk image created"},
 }};
 
 bool IsReportOption(std::string_view argument) {

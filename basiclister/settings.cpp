@@ -39,7 +39,7 @@ constexpr std::array<LongOption<BasicListerSettings>, 4> LongOptionTable = {{
          settings.DiskFileName = std::string(value);
          return !value.empty();
      },
-     "read the file NAME (wildcards * and ?) from the disk image input"},
+     "read the file NAME (* and ? match) of the disk image input"},
     {"--directory", "", SwitchFlag<BasicListerSettings, &BasicListerSettings::DiskDirectory>,
      "write the directory of the disk image input"},
 }};
