@@ -163,13 +163,8 @@ DiskImage FormatDiskImage(std::string name, const DiskFormat& format, std::strin
     auto put = [&image](std::size_t offset, std::string_view bytes) {
         image.Bytes.replace(offset, bytes.size(), bytes);
     };
-    auto padded = [](std::string_view text, std::size_t length) {
-        std::string field(text.substr(0, length));
-        field.resize(length, static_cast<char>(NamePadByte));
-        return field;
-    };
-    const std::string name16 = padded(diskName, DiskNameLength);
-    const std::string id = padded(diskId, 2);
+    const std::string name16 = PaddedDiskName(diskName);
+    const std::string id = PaddedDiskName(diskId, 2);
     const std::size_t header = BlockOffset(format, {format.DirectoryTrack, 0});
     if (format.Family == DiskFamily::D81) {
         put(header, std::string("\x28\x03\x44\x00", 4) + name16 + "\xA0\xA0" + id + "\xA0\x33\x44\xA0\xA0");
@@ -268,6 +263,14 @@ std::string TypedNameToPetscii(std::string_view typed) {
     std::string name(typed);
     for (char& character : name) character = UpperAscii(character);
     return name;
+}
+
+std::string PaddedDiskName(std::string_view text, std::size_t length) {
+    static constexpr std::string_view Padding = "\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0";
+    static_assert(Padding.size() == DiskNameLength);
+    std::string field(text.substr(0, length));
+    field += Padding.substr(0, length - field.size());
+    return field;
 }
 
 std::string_view TrimmedDiskName(std::string_view nameField) {

@@ -94,6 +94,8 @@ DiskProblem FileChainBlocks(const DiskImage& image, const DirectoryEntry& entry,
 std::string TypedNameToPetscii(std::string_view typed);
 // CBM DOS matching: '?' takes any one character, '*' the rest of the name.
 bool MatchesDiskName(std::string_view pattern, std::string_view nameField);
+// The text cut or filled up with padding to the length (a name field, an id).
+std::string PaddedDiskName(std::string_view text, std::size_t length = DiskNameLength);
 // The name without its padding.
 std::string_view TrimmedDiskName(std::string_view nameField);
 

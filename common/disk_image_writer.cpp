@@ -203,8 +203,7 @@ DiskProblem SaveDiskFile(DiskImage& image, std::string_view name, std::string_vi
     }
 
     const std::size_t entry = BlockOffset(*work.Format, slot->Slot) + std::size_t{32} * slot->SlotIndex;
-    std::string field(name.substr(0, DiskNameLength));
-    field.resize(DiskNameLength, static_cast<char>(NamePadByte));
+    const std::string field = PaddedDiskName(name);
     work.Bytes.replace(entry + 2, 30, std::string(30, '\0'));
     PutByte(work, entry + 2, ClosedPrgType);
     PutByte(work, entry + 3, blocks.front().Track);

@@ -175,8 +175,7 @@ TEST(DiskNames, WildcardsMatchAsTheDriveMatchesThem) {
                           Case{"GA*", "GAME", true}, Case{"*", "ANY", true}, Case{"GAME*", "GAME", true},
                           Case{"G?ME", "GAME", true}, Case{"G?ME", "GME", false}, Case{"????", "GAME", true},
                           Case{"???", "GAME", false}, Case{"G*X", "GAME", true}, Case{"", "GAME", false}}) {
-        std::string field(c.Name);
-        field.resize(DiskNameLength, static_cast<char>(NamePadByte));
+        const std::string field = PaddedDiskName(c.Name);
         EXPECT_EQ(MatchesDiskName(c.Pattern, field), c.Matches) << c.Pattern << " " << c.Name;
     }
     EXPECT_EQ(TypedNameToPetscii("part-2.a"), "PART-2.A");

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DiskImage image = FormatDiskImage("fuzz.img", format, "FUZZ", "ID");
     if (SaveDiskFile(image, "ONE", std::string(600, 'x')) || SaveDiskFile(image, "TWO", "abc")) __builtin_trap();
     const std::size_t from = BlockOffset(format, {static_cast<std::uint8_t>(format.DirectoryTrack - 1), 0});
-    for (std::size_t at = 0; at < size; ++at) image.Bytes[(from + at) % image.Bytes.size()] = static_cast<char>(data[at]);
+    for (std::size_t at = 0; at < size; ++at)
+        image.Bytes[(from + at) % image.Bytes.size()] = static_cast<char>(data[at]);
 
     DiskImage opened;
     if (OpenDiskImage(image.Name, image.Bytes, opened)) return 0;
