@@ -312,6 +312,15 @@ bool TrackHoldsFiles(const DiskFormat& format, unsigned track) {
     return track != format.DirectoryTrack && !(format.Family == DiskFamily::D71 && track == 53);
 }
 
+std::vector<DiskBlock> BamBlocks(const DiskFormat& format) {
+    switch (format.Family) {
+        case DiskFamily::D71: return {{18, 0}, {53, 0}};
+        case DiskFamily::D81: return {{40, 0}, {40, 1}, {40, 2}};
+        case DiskFamily::D64: break;
+    }
+    return {{18, 0}};
+}
+
 bool BlockIsFree(const DiskImage& image, DiskBlock block) {
     if (block.Track > image.Format->BamTracks) return false;
     return ((At(image, BamPlaceOf(*image.Format, block.Track).Bitmap + block.Sector / 8) >> (block.Sector % 8)) & 1U) !=

@@ -108,6 +108,8 @@ std::string DosTypeField(const DiskImage& image);
 
 // Tracks 18 (40 on a 1581) and a 1571's track 53 hold the directory and the BAM.
 bool TrackHoldsFiles(const DiskFormat& format, unsigned track);
+// The header and BAM blocks, which no file may use.
+std::vector<DiskBlock> BamBlocks(const DiskFormat& format);
 // By the BAM; a block outside the BAM is never free.
 bool BlockIsFree(const DiskImage& image, DiskBlock block);
 void SetBlockFree(DiskImage& image, DiskBlock block, bool free);

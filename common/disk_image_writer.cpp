@@ -113,11 +113,12 @@ void PutByte(DiskImage& image, std::size_t offset, unsigned value) {
 }
 
 // Every file of the directory must have its blocks in use in the BAM and to itself
-// alone, apart from the directory's, or saving would write over them.
+// alone, apart from the BAM's and the directory's, or saving would write over them.
 DiskProblem CheckFilesInBam(const DiskImage& image, const std::vector<DirectoryEntry>& entries) {
     std::vector<const DirectoryEntry*> owner(BlocksOn(*image.Format), nullptr);
-    const DirectoryEntry directory;  // stands for the directory's own blocks
+    const DirectoryEntry directory;  // stands for the BAM's and the directory's blocks
     for (const DirectoryEntry& entry : entries) owner[BlockOffset(*image.Format, entry.Slot) / 256] = &directory;
+    for (const DiskBlock& block : BamBlocks(*image.Format)) owner[BlockOffset(*image.Format, block) / 256] = &directory;
     std::vector<DiskBlock> blocks;
     for (const DirectoryEntry& entry : entries) {
         if (!entry.Closed() || entry.Type() == DiskFileType::Del || entry.Type() == DiskFileType::Cbm) continue;
@@ -128,7 +129,7 @@ DiskProblem CheckFilesInBam(const DiskImage& image, const std::vector<DirectoryE
                 return BlockProblem(image, block, "the block of " + shown + " is free in the BAM");
             const DirectoryEntry*& taken = owner[BlockOffset(*image.Format, block) / 256];
             if (taken == &directory)
-                return BlockProblem(image, block, "the chain of " + shown + " runs through the directory");
+                return BlockProblem(image, block, "the chain of " + shown + " runs through the BAM or the directory");
             if (taken != nullptr && taken != &entry)
                 return BlockProblem(image, block,
                                     "the chain of " + shown + " shares the block with \"" +

@@ -161,7 +161,8 @@ TEST(SaveDiskFile, AFileWhoseBlocksAreNotItsOwnRefusesTheWrite) {
           Case{{17, 0},
                "DISK.D64, track 17 sector 0: the chain of \"OTHER\" shares the block with "
                "\"OLD\""},
-          Case{{18, 1}, "DISK.D64, track 18 sector 1: the chain of \"OTHER\" runs through the directory"}}) {
+          Case{{18, 1}, "DISK.D64, track 18 sector 1: the chain of \"OTHER\" runs through the BAM or the directory"},
+          Case{{18, 0}, "DISK.D64, track 18 sector 0: the chain of \"OTHER\" runs through the BAM or the directory"}}) {
         DiskImage image = Fresh();
         ASSERT_EQ(SaveDiskFile(image, "OLD", "abc"), std::nullopt);
         ASSERT_EQ(SaveDiskFile(image, "OTHER", "abc"), std::nullopt);
