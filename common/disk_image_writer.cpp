@@ -179,6 +179,9 @@ DiskProblem SaveDiskFile(DiskImage& image, std::string_view name, std::string_vi
             replaced = &entry;
             break;
         }
+    // The drive does not replace a locked file either.
+    if (replaced != nullptr && replaced->Locked())
+        return BlockProblem(image, replaced->Slot, "\"" + std::string(name) + "\" is locked");
     if (replaced != nullptr && replaced->Type() != DiskFileType::Del && replaced->Type() != DiskFileType::Cbm) {
         std::vector<DiskBlock> old;
         if (DiskProblem problem = FileChainBlocks(work, *replaced, old)) return problem;

@@ -93,6 +93,11 @@ TEST(SaveDiskFile, AFileOfTheSameNameIsReplacedInItsSlotAndTheOthersStay) {
     EXPECT_EQ(twoAfter, twoBlocks);
     EXPECT_EQ(FreeBlocks(image), freeBefore + 4 - 2);
     ExpectConsistent(image);
+
+    image.Bytes[BlockOffset(*image.Format, after[1].Slot) + 32 * std::size_t{after[1].SlotIndex} + 2] = '\xC2';
+    const std::string locked = image.Bytes;
+    EXPECT_EQ(SaveDiskFile(image, "TWO", "new"), "DISK.D64, track 18 sector 1: \"TWO\" is locked");
+    EXPECT_EQ(image.Bytes, locked);
 }
 
 TEST(SaveDiskFile, AFullDiskOrDirectoryLeavesTheImageAsItWas) {

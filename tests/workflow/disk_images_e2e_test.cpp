@@ -216,7 +216,15 @@ TEST(DiskImageErrors, AFailedSaveOrReadLeavesEveryFileAsItWas) {
     }
 }
 
-TEST(DiskImageErrors, TheDirectoryComesAsUtf8Too) {
+TEST(DiskImageOutputs, TheImageIsATargetOfTheDependencyRule) {
+    ScratchDir dir;
+    WriteFile(dir / "one.asm", "*=$0801\n.BYTE 1\n");
+    const ProgramRun run = RunProgram(test_support::KarvelPath, {"one", "--disk=all.d64", "--deps=one.d"}, dir.Path());
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_TRUE(ReadFile(dir / "one.d").starts_with("one.prg all.d64:")) << ReadFile(dir / "one.d");
+}
+
+TEST(DiskImageOutputs, TheDirectoryComesAsUtf8Too) {
     ScratchDir dir;
     WriteFile(dir / "one.asm", "*=$0801\n.BYTE 1\n");
     ASSERT_EQ(
