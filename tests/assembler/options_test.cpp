@@ -18,9 +18,9 @@ CommandLineVerdict Parse(const std::vector<std::string>& arguments, AssemblerSet
 
 TEST(KarvelFrontEnd, DiskOptionsNameTheImageTheFileAndANewDisk) {
     AssemblerSettings settings;
-    ASSERT_TRUE(Parse({"demo", "--disk=out/Release.d71", "--disk-file=part 1", "--disk-name=My Disk,a1"}, settings));
+    ASSERT_TRUE(Parse({"demo", "--disk=out/Release.d71", "--disk-file=side a", "--disk-name=My Disk,a1"}, settings));
     EXPECT_EQ(settings.DiskImageName, "out/Release.d71");
-    EXPECT_EQ(settings.DiskFileName, "PART 1");
+    EXPECT_EQ(settings.DiskFileName, "SIDE A");
     EXPECT_EQ(settings.DiskName, "MY DISK");
     EXPECT_EQ(settings.DiskId, "A1");
     ASSERT_TRUE(Parse({"demo", "--disk=out/Release.d71"}, settings));

@@ -149,7 +149,7 @@ TEST(DiskOptions, TheDiskOptionsNeedADiskImageInputAndExcludeEachOther) {
 TEST(DiskNamesOnSave, TheProgramsNameIsUpperCaseAndTheDrivesCharactersAreKeptOut) {
     EXPECT_EQ(DiskNameOfProgram("out/demo.prg"), "DEMO");
     EXPECT_EQ(DiskNameOfProgram("a-very-long-program-name.t64"), "A-VERY-LONG-PROG");
-    EXPECT_TRUE(IsSaveableDiskName("PART 2.1"));
+    EXPECT_TRUE(IsSaveableDiskName("GAME V2.1"));
     for (const char* bad : {"", "A*", "A?", "A,B", "A:B", "A=B", "A\"B", "SEVENTEEN CHARS..", "A\x01"})
         EXPECT_FALSE(IsSaveableDiskName(bad)) << bad;
 }
