@@ -11,6 +11,7 @@
 #include "assembler/source_unit.h"
 #include "assembler/tool_files.h"
 #include "common/ascii_case.h"
+#include "common/disk_files.h"
 #include "common/file_names.h"
 #include "common/hex_text.h"
 #include "common/host_files.h"
@@ -69,8 +70,8 @@ std::optional<std::string> UnreadableForMake(const std::vector<std::string>& pat
     return *found;
 }
 
-// After the main unit's pass 1 every output's name is settled. No label or dependency
-// file may be the file of another output (the program file and the report may: a
+// After the main unit's pass 1 every output's name is settled. No disk image, label
+// or dependency file may be the file of another output (the program file and the report may: a
 // run that names them alike has always written the program file last), and the
 // dependency file must hold only names make can read, the inputs opened so far
 // among them.
@@ -78,7 +79,7 @@ std::optional<OutputRefusal> CheckOutputNames(const SourceUnit& main, const Asse
     std::vector<std::string> outputs{ProgramFileName(main, commandLine)};
     if (!main.Options.ReportName.empty()) outputs.push_back(main.Options.ReportName);  // decided after pass 1
     const std::size_t firstToolFile = outputs.size();
-    for (const std::string* name : {&commandLine.ViceLabelsName, &commandLine.DepsName})
+    for (const std::string* name : {&commandLine.DiskImageName, &commandLine.ViceLabelsName, &commandLine.DepsName})
         if (!name->empty()) outputs.push_back(*name);
     std::vector<std::string> identities;
     for (std::size_t at = 0; at < outputs.size(); ++at) {
@@ -110,10 +111,35 @@ int WriteOutputFile(SourceUnit& unit, const AssemblerSettings& commandLine, std:
     return 0;
 }
 
+// --disk: the program file's bytes (those of the PRG file whatever the format written)
+// saved into the image, which is formatted first when it does not exist.
+int SaveIntoDiskImage(const SourceUnit& unit, const AssemblerSettings& commandLine, const std::string& programFile) {
+    const AddressRange& range = unit.Written;
+    std::string contents{static_cast<char>(range.LowestAddress & 0xFF), static_cast<char>(range.LowestAddress >> 8)};
+    contents.append(reinterpret_cast<const char*>(unit.Image.Bytes.data()) + range.LowestAddress,
+                    static_cast<std::size_t>(range.HighestAddress - range.LowestAddress) + 1);
+    const std::string name =
+        commandLine.DiskFileName.empty() ? DiskNameOfProgram(programFile) : commandLine.DiskFileName;
+    const std::string& image = commandLine.DiskImageName;
+    DiskProblem problem;
+    if (!IsSaveableDiskName(name)) problem = "\"" + name + "\" cannot be a name on the disk";
+    bool created = false;
+    if (!problem) problem = SaveIntoImageFile(image, name, commandLine.DiskName, commandLine.DiskId, contents, created);
+    if (problem) {
+        const int exitCode = Fail(*problem, ExitCannotCreate);
+        if (commandLine.GnuDiagnostics) ReportRunErrorGnu(*problem, image);
+        return exitCode;
+    }
+    ConsoleLine("\"" + name + "\" saved in " + UpperAsciiText(image) + (created ? " (new disk)" : ""));
+    return 0;
+}
+
 // After a run that succeeded: the VICE labels and the dependency file, when asked
 // for. The dependency rule's targets are every file the run wrote.
 int WriteToolFiles(SourceUnit& unit, const AssemblerSettings& commandLine, const std::string& programFile) {
     std::vector<std::string> targets{PathAsOpened(programFile)};
+    if (!commandLine.DiskImageName.empty() && !unit.Written.Empty())
+        targets.push_back(PathAsOpened(commandLine.DiskImageName));
     if (unit.ReportGenerated) targets.push_back(PathAsOpened(unit.Options.ReportName));
     if (!commandLine.ViceLabelsName.empty()) {
         if (!WriteToolFile(commandLine.ViceLabelsName, ViceLabelLines(unit)))
@@ -159,6 +185,8 @@ int RunKarvel(const std::vector<std::string>& arguments) {
         exitCode = static_cast<int>(ErrorNumber(unit->ErrorCode)) + ExitErrorOffset;
     } else if (!unit->Written.Empty()) {
         exitCode = WriteOutputFile(*unit, commandLine, programFile);
+        if (exitCode == 0 && !commandLine.DiskImageName.empty())
+            exitCode = SaveIntoDiskImage(*unit, commandLine, programFile);
     } else {
         ConsoleLine("No code generated");
         programFile = ProgramFileName(*unit, commandLine);

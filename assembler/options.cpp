@@ -5,6 +5,7 @@
 #include "assembler/banner.h"
 #include "assembler/report.h"
 #include "common/ascii_case.h"
+#include "common/disk_files.h"
 #include "common/file_names.h"
 #include "common/host_files.h"
 
@@ -28,7 +29,7 @@ constexpr std::array<std::string_view, 13> UsageTable = {
     "Otherwise PRG file format will be used.",
 };
 
-constexpr std::array<LongOption<AssemblerSettings>, 4> LongOptionTable = {{
+constexpr std::array<LongOption<AssemblerSettings>, 7> LongOptionTable = {{
     {"--error-format", "gnu",
      [](AssemblerSettings& settings, std::string_view value) {
          settings.GnuDiagnostics = true;
@@ -53,6 +54,28 @@ constexpr std::array<LongOption<AssemblerSettings>, 4> LongOptionTable = {{
          return true;
      },
      "look for .INCLUDE and .INCBIN files in DIR (repeatable)"},
+    {"--disk", "IMAGE",
+     [](AssemblerSettings& settings, std::string_view value) {
+         settings.DiskImageName = LimitFileName(value);
+         return !value.empty();
+     },
+     "also save the program into a D64, D71 or D81 disk image"},
+    {"--disk-file", "NAME",
+     [](AssemblerSettings& settings, std::string_view value) {
+         settings.DiskFileName = TypedNameToPetscii(value);
+         return IsSaveableDiskName(settings.DiskFileName);
+     },
+     "with --disk: the name on the disk (default: the program's)"},
+    {"--disk-name", "NAME,ID",
+     [](AssemblerSettings& settings, std::string_view value) {
+         const std::size_t comma = value.rfind(',');
+         if (comma == std::string_view::npos) return false;
+         settings.DiskName = TypedNameToPetscii(value.substr(0, comma));
+         settings.DiskId = TypedNameToPetscii(value.substr(comma + 1));
+         return IsSaveableDiskName(settings.DiskName) && IsSaveableDiskName(settings.DiskId) &&
+                settings.DiskId.size() == 2;
+     },
+     "with --disk: name and id of a disk image created"},
 }};
 
 bool IsReportOption(std::string_view argument) {
@@ -127,6 +150,11 @@ CommandLineVerdict ParseCommandLine(const std::vector<std::string>& arguments, A
     settings.OutputIsP00 = settings.ForceP00 || HasExtension(options.OutputName, ".P00");
 
     DecideReportName(options, settings.SourceName);
+    if (settings.DiskImageName.empty() && !(settings.DiskFileName.empty() && settings.DiskName.empty()))
+        return Refused(std::string(settings.DiskName.empty() ? "option '--disk-file'" : "option '--disk-name'") +
+                       " needs '--disk'");
+    if (!settings.DiskImageName.empty() && settings.DiskName.empty())
+        settings.DiskName = DiskNameOfProgram(settings.DiskImageName);
     return {};
 }
 

@@ -34,6 +34,12 @@ struct AssemblerSettings {
     std::string ViceLabelsName;                   // --vice-labels=FILE, as given
     std::string DepsName;                         // --deps=FILE, as given
     std::vector<std::string> IncludeDirectories;  // --include-dir=DIR, in the order given
+    // --disk=IMAGE saves the program into a disk image too; --disk-file=NAME names it
+    // there (PETSCII), --disk-name=NAME,ID names a disk that is created.
+    std::string DiskImageName;
+    std::string DiskFileName;
+    std::string DiskName;
+    std::string DiskId = "00";
 };
 
 // Refused on a usage error. When accepted, the source, output and report names are completed.

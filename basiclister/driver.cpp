@@ -6,6 +6,7 @@
 #include "basiclister/settings.h"
 #include "basiclister/tokenizer.h"
 #include "common/ascii_case.h"
+#include "common/disk_files.h"
 #include "common/hex_text.h"
 #include "common/host_files.h"
 #include "common/memory_image.h"
@@ -51,6 +52,20 @@ int RunTokenize(const BasicListerSettings& settings) {
     return ExitDone;
 }
 
+// --directory: the image's directory is the output text.
+int WriteDiskDirectory(const BasicListerSettings& settings) {
+    std::vector<std::string> lines;
+    if (DiskProblem problem = ListDirectory(settings.InputFileName, lines)) return Fail(*problem);
+    OutputFile output;
+    if (!output.Create(settings.OutputFileName))
+        return Fail("Cannot open " + UpperAsciiText(settings.OutputFileName) + " for output");
+    output.SetUtf8Lines(settings.Utf8Output);
+    for (const std::string& line : lines) output.WriteLine(line);
+    output.Commit();
+    ConsoleLine(UpperAsciiText(settings.OutputFileName) + " created");
+    return ExitDone;
+}
+
 }  // namespace
 
 int RunListra(const std::vector<std::string>& arguments) {
@@ -61,9 +76,16 @@ int RunListra(const std::vector<std::string>& arguments) {
     std::unique_ptr<MemoryImage> image = ObtainMemoryImage();
     if (image == nullptr) return Fail("Not enough memory");
 
-    const LoadResult result =
-        LoadProgramFile(*image, settings.InputFileName, settings.LoadStart, settings.LoadEnd, settings.EntryNumber);
-    if (result != LoadResult::LoadOk) return Fail(LoadFailureMessage(result, settings.InputFileName));
+    if (settings.DiskDirectory) return WriteDiskDirectory(settings);
+    if (!settings.DiskFileName.empty()) {
+        if (DiskProblem problem = LoadDiskFile(*image, settings.InputFileName, settings.DiskFileName,
+                                               settings.LoadStart, settings.LoadEnd))
+            return Fail(*problem);
+    } else {
+        const LoadResult result =
+            LoadProgramFile(*image, settings.InputFileName, settings.LoadStart, settings.LoadEnd, settings.EntryNumber);
+        if (result != LoadResult::LoadOk) return Fail(LoadFailureMessage(result, settings.InputFileName));
+    }
 
     OutputFile output;
     if (!output.Create(settings.OutputFileName))

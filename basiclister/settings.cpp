@@ -4,6 +4,7 @@
 
 #include "basiclister/banner.h"
 #include "common/ascii_case.h"
+#include "common/disk_files.h"
 #include "common/file_names.h"
 #include "common/hex_text.h"
 #include "common/host_files.h"
@@ -42,7 +43,7 @@ bool SetLoadAddress(BasicListerSettings& settings, std::string_view value) {
     return true;
 }
 
-constexpr std::array<LongOption<BasicListerSettings>, 7> LongOptionTable = {{
+constexpr std::array<LongOption<BasicListerSettings>, 9> LongOptionTable = {{
     {"--utf8", "", SwitchFlag<BasicListerSettings, &BasicListerSettings::Utf8Output>,
      "write the text as UTF-8 with LF line ends, graphics and pi as Unicode draws them"},
     {"--control-names", "", SwitchFlag<BasicListerSettings, &BasicListerSettings::ControlNames>,
@@ -56,6 +57,14 @@ constexpr std::array<LongOption<BasicListerSettings>, 7> LongOptionTable = {{
     {"--load-address", "$XXXX", SetLoadAddress, "with --tokenize: the program's start address (default $0801)"},
     {"--upper", "", SwitchFlag<BasicListerSettings, &BasicListerSettings::CapitalsUnshifted>,
      "with --tokenize: the text is typed in capitals, which are the unshifted letters"},
+    {"--disk-file", "NAME",
+     [](BasicListerSettings& settings, std::string_view value) {
+         settings.DiskFileName = std::string(value);
+         return !value.empty();
+     },
+     "read the file NAME (* and ? match) of the disk image input"},
+    {"--directory", "", SwitchFlag<BasicListerSettings, &BasicListerSettings::DiskDirectory>,
+     "write the directory of the disk image input"},
 }};
 
 bool ParseOption(std::string_view option, BasicListerSettings& settings) {
@@ -79,7 +88,8 @@ bool ParseOption(std::string_view option, BasicListerSettings& settings) {
 
 CommandLineVerdict CompleteTokenizeCommandLine(const std::vector<std::string>& fileNames, bool slashOptionGiven,
                                                BasicListerSettings& settings) {
-    if (slashOptionGiven || settings.Utf8Output || settings.ControlNames || settings.LowerCaseSet || settings.Relink)
+    if (slashOptionGiven || settings.Utf8Output || settings.ControlNames || settings.LowerCaseSet || settings.Relink ||
+        !settings.DiskFileName.empty() || settings.DiskDirectory)
         return Refused("option '--tokenize' takes only '--load-address' and '--upper'");
     settings.InputFileName = CompleteFileName(fileNames[0], ".TXT");
     settings.OutputFileName =
@@ -110,6 +120,9 @@ CommandLineVerdict ParseCommandLine(const std::vector<std::string>& arguments, B
         return Refused("options '--upper' and '--load-address' go with '--tokenize'");
 
     settings.InputFileName = CompleteFileName(fileNames[0], ".PRG");
+    if (std::string note = DiskOptionsRefusal(settings.InputFileName, settings.DiskFileName, settings.DiskDirectory);
+        !note.empty())
+        return Refused(note);
     settings.InputIsT64 = HasExtension(settings.InputFileName, ".T64");
     settings.OutputFileName =
         CompleteFileName(fileNames.size() == 2 ? fileNames[1] : DerivedBaseName(settings.InputFileName), ".TXT");

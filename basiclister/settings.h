@@ -26,6 +26,8 @@ struct BasicListerSettings {
     bool Tokenize = false;                             // --tokenize: text in, program file out
     bool CapitalsUnshifted = false;                    // --upper: a listing typed in capitals
     std::optional<std::uint16_t> TokenizeLoadAddress;  // --load-address=$XXXX
+    std::string DiskFileName;                          // --disk-file=NAME: the file NAME of a disk image input
+    bool DiskDirectory = false;                        // --directory: the image's directory as the text
     bool InputIsT64 = false;
     std::uint16_t LoadStart = 0;  // first and last loaded address, inclusive
     std::uint16_t LoadEnd = 0;

@@ -80,8 +80,9 @@ public:
     ~InputFile();
 
     // False when the file does not exist, cannot be read or is not a regular file
-    // (a directory, FIFO or device).
-    bool Open(std::string_view printedName);
+    // (a directory, FIFO or device). A file the run reads only to replace it does
+    // not count as an input.
+    bool Open(std::string_view printedName, bool countsAsInput = true);
     std::uint64_t Size() const { return size_; }
     // Reads exactly count bytes; anything less is a fatal I/O failure.
     void ReadAt(std::uint64_t offset, void* buffer, std::size_t count);
@@ -95,6 +96,9 @@ private:
 
 // The whole file in memory; false when it cannot be opened.
 bool ReadWholeFile(std::string_view printedName, std::string& contents);
+// The same for a file that this run updates and then replaces as an output (a disk
+// image): it does not count as an input.
+bool ReadFileToUpdate(std::string_view printedName, std::string& contents);
 
 // Walks the lines of a text as the programs read them: a line ends at CR, CR LF or
 // LF, a Ctrl-Z byte ends the text, and a final line end starts no further line.

@@ -77,13 +77,13 @@ InputFile::~InputFile() {
     if (file_ != NoHostFile) host::Close(file_);
 }
 
-bool InputFile::Open(std::string_view printedName) {
+bool InputFile::Open(std::string_view printedName, bool countsAsInput) {
     Close();
     name_ = std::string(printedName);
     if (!NamesAFile(printedName)) return false;
     const std::optional<host::OpenedInput> opened = host::OpenInput(printedName);
     if (!opened) return false;
-    RememberInput(opened->Identity);
+    if (countsAsInput) RememberInput(opened->Identity);
     file_ = opened->File;
     size_ = opened->Size;
     return true;
@@ -105,13 +105,25 @@ void InputFile::Close() {
     if (!host::Close(std::exchange(file_, NoHostFile))) FailInputOutput(name_);
 }
 
-bool ReadWholeFile(std::string_view printedName, std::string& contents) {
+namespace {
+
+bool ReadWhole(std::string_view printedName, std::string& contents, bool countsAsInput) {
     InputFile file;
-    if (!file.Open(printedName)) return false;
+    if (!file.Open(printedName, countsAsInput)) return false;
     contents.assign(file.Size(), '\0');
     if (!contents.empty()) file.ReadAt(0, contents.data(), contents.size());
     file.Close();
     return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(std::string_view printedName, std::string& contents) {
+    return ReadWhole(printedName, contents, true);
+}
+
+bool ReadFileToUpdate(std::string_view printedName, std::string& contents) {
+    return ReadWhole(printedName, contents, false);
 }
 
 std::string OutputFileIdentity(std::string_view printedName) {

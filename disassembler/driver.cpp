@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/ascii_case.h"
+#include "common/disk_files.h"
 #include "common/host_files.h"
 #include "common/line_sink.h"
 #include "common/memory_image.h"
@@ -56,6 +57,19 @@ void WriteBody(const MemoryImage& image, const DisassemblerSettings& settings, L
     }
 }
 
+// --directory: the image's directory is the output text.
+int WriteDiskDirectory(const DisassemblerSettings& settings) {
+    std::vector<std::string> lines;
+    if (DiskProblem problem = ListDirectory(settings.InputFileName, lines)) return Fail(*problem);
+    OutputFile output;
+    if (!output.Create(settings.OutputFileName)) return Fail("Cannot open " + UpperAsciiText(settings.OutputFileName));
+    output.SetUtf8Lines(settings.Utf8Output);
+    for (const std::string& line : lines) output.WriteLine(line);
+    output.Commit();
+    ConsoleLine(UpperAsciiText(settings.OutputFileName) + " created");
+    return ExitDone;
+}
+
 }  // namespace
 
 int RunDormik(const std::vector<std::string>& arguments) {
@@ -65,9 +79,16 @@ int RunDormik(const std::vector<std::string>& arguments) {
     std::unique_ptr<MemoryImage> image = ObtainMemoryImage();
     if (!image) return Fail("Not enough memory");
 
-    LoadResult result =
-        LoadProgramFile(*image, settings.InputFileName, settings.LoadStart, settings.LoadEnd, settings.EntryNumber);
-    if (result != LoadResult::LoadOk) return Fail(LoadFailureMessage(result, settings.InputFileName));
+    if (settings.DiskDirectory) return WriteDiskDirectory(settings);
+    if (!settings.DiskFileName.empty()) {
+        if (DiskProblem problem = LoadDiskFile(*image, settings.InputFileName, settings.DiskFileName,
+                                               settings.LoadStart, settings.LoadEnd))
+            return Fail(*problem);
+    } else {
+        LoadResult result =
+            LoadProgramFile(*image, settings.InputFileName, settings.LoadStart, settings.LoadEnd, settings.EntryNumber);
+        if (result != LoadResult::LoadOk) return Fail(LoadFailureMessage(result, settings.InputFileName));
+    }
     ComputeEffectiveRange(settings);
 
     LineSink screen;

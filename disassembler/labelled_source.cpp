@@ -248,8 +248,7 @@ private:
     void WriteConstants() {
         std::multimap<std::uint32_t, std::string> constants;
         for (std::uint32_t address : hintConstants_)
-            constants.emplace(
-                address, syntax_.ConstantDefinition(*hints_.NameOf(address), address));
+            constants.emplace(address, syntax_.ConstantDefinition(*hints_.NameOf(address), address));
         for (unsigned value = 0; value < zeroPageConstants_.size(); ++value)
             if (zeroPageConstants_[value])
                 constants.emplace(value, syntax_.ConstantDefinition(ZeroPageName(value), value));

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "common/disk_files.h"
 #include "common/file_names.h"
 #include "common/hex_text.h"
 #include "common/host_files.h"
@@ -34,7 +35,7 @@ constexpr std::array<std::string_view, 18> UsageTable = {
     "Otherwise PRG file format is supposed.",
 };
 
-constexpr std::array<LongOption<DisassemblerSettings>, 6> LongOptionTable = {{
+constexpr std::array<LongOption<DisassemblerSettings>, 8> LongOptionTable = {{
     {"--labels", "", SwitchFlag<DisassemblerSettings, &DisassemblerSettings::Labels>,
      "create assembly source with labels (code found from the entry)"},
     {"--entry", "$hexnum",
@@ -64,6 +65,14 @@ constexpr std::array<LongOption<DisassemblerSettings>, 6> LongOptionTable = {{
      "with --labels: source for karvel (default), 64tass, acme or ca65"},
     {"--utf8", "", SwitchFlag<DisassemblerSettings, &DisassemblerSettings::Utf8Output>,
      "write the output as UTF-8 text with LF line ends"},
+    {"--disk-file", "NAME",
+     [](DisassemblerSettings& settings, std::string_view value) {
+         settings.DiskFileName = std::string(value);
+         return !value.empty();
+     },
+     "read the file NAME (* and ? match) of the disk image input"},
+    {"--directory", "", SwitchFlag<DisassemblerSettings, &DisassemblerSettings::DiskDirectory>,
+     "write the directory of the disk image input"},
 }};
 
 bool ParseAddressRange(std::string_view argument, DisassemblerSettings& settings) {
@@ -143,6 +152,9 @@ CommandLineVerdict ParseCommandLine(const std::vector<std::string>& arguments, D
     if (settings.Labels) settings.AssemblySource = true;
 
     settings.InputFileName = CompleteFileName(names[0], ".PRG");
+    if (std::string note = DiskOptionsRefusal(settings.InputFileName, settings.DiskFileName, settings.DiskDirectory);
+        !note.empty())
+        return Refused(note);
     settings.InputIsT64 = HasExtension(settings.InputFileName, ".T64");
     settings.OutputFileName =
         CompleteFileName(names.size() == 2 ? names[1] : DerivedBaseName(settings.InputFileName), ".DIS");

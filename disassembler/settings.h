@@ -42,6 +42,10 @@ struct DisassemblerSettings {
     SourceSyntax Syntax = SourceSyntax::Karvel;
     bool SyntaxGiven = false;
     bool Utf8Output = false;  // --utf8: UTF-8 text with LF line ends
+    // --disk-file=NAME reads the input as a disk image and takes the file NAME from
+    // it; --directory writes the image's directory instead.
+    std::string DiskFileName;
+    bool DiskDirectory = false;
     // Filled by loading: the range the loader filled and the range the output covers.
     std::uint16_t LoadStart = 0;
     std::uint16_t LoadEnd = 0;

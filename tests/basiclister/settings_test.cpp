@@ -146,6 +146,25 @@ TEST(BasicListerArguments, LongOptionsAreExactlyUtf8AndControlNames) {
     EXPECT_FALSE(Parse({"in", "/--utf8"}, slashed));
 }
 
+TEST(BasicListerArguments, DiskOptionsWantADiskImageInput) {
+    BasicListerSettings file;
+    ASSERT_TRUE(Parse({"game.D64", "--disk-file=intro*"}, file));
+    EXPECT_EQ(file.DiskFileName, "intro*");
+    EXPECT_EQ(file.InputFileName, "game.D64");
+    EXPECT_EQ(file.OutputFileName, "game.txt");
+    BasicListerSettings directory;
+    ASSERT_TRUE(Parse({"game.d81", "list", "--directory", "--utf8"}, directory));
+    EXPECT_TRUE(directory.DiskDirectory && directory.Utf8Output);
+    for (const std::vector<std::string_view>& refused : {std::vector<std::string_view>{"game.prg", "--disk-file=X"},
+                                                         {"game", "--directory"},
+                                                         {"game.d64", "--disk-file="},
+                                                         {"game.d64", "--disk-file=X", "--directory"},
+                                                         {"game.d64", "--directory=1"}}) {
+        BasicListerSettings settings;
+        EXPECT_FALSE(Parse(refused, settings)) << refused[1];
+    }
+}
+
 TEST(BasicListerArguments, UsageTextEndsWithTheAssemblySourceHint) {
     const std::span<const std::string_view> usage = FrontEnd.UsageTable;
     ASSERT_EQ(usage.size(), 14u);

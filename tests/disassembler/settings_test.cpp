@@ -280,6 +280,22 @@ TEST(DormikUtf8, OptionIsExactlyUtf8AndNoFileName) {
     EXPECT_FALSE(ParseCommandLine({"--utf8"}, alone)) << "no input file";
 }
 
+TEST(DormikOptions, DiskOptionsWantADiskImageInput) {
+    bool accepted = false;
+    const DisassemblerSettings file = Parsed({"Game.d71", "--disk-file=M?IN", "/X"}, accepted);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(file.DiskFileName, "M?IN");
+    EXPECT_EQ(file.OutputFileName, "Game.dis");
+    EXPECT_TRUE(file.HexDump);
+    EXPECT_TRUE(Parsed({"game.d64", "--directory"}, accepted).DiskDirectory);
+    EXPECT_TRUE(accepted);
+    DisassemblerSettings refused;
+    EXPECT_EQ(ParseCommandLine({"game.t64", "--disk-file=X"}, refused).Note,
+              "option '--disk-file' needs an input ending in .d64, .d71 or .d81");
+    EXPECT_EQ(ParseCommandLine({"game.d64", "--directory", "--disk-file=X"}, refused).Note,
+              "options '--disk-file' and '--directory' exclude each other");
+}
+
 TEST(DormikOptions, EveryLongOptionIsInTheManualPage) { test_support::ExpectLongOptionsInManualPage(FrontEnd); }
 
 }  // namespace
