@@ -8,6 +8,8 @@ namespace karvel {
 
 namespace {
 
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsDirectorySeparator(char character) { return character == '/' || character == '\\'; }
 
 // Source labels are told apart by their first characters, as names in the tables are.
@@ -65,6 +67,8 @@ SourceText* SourceCache::Open(const std::string& printedName) {
     } else {
         auto loaded = std::make_unique<SourceText>();
         if (!ReadWholeFile(printedName, loaded->Contents)) return nullptr;
+        // Editors on Windows put a UTF-8 byte-order mark in front of the first line.
+        if (loaded->Contents.starts_with(Utf8ByteOrderMark)) loaded->Contents.erase(0, Utf8ByteOrderMark.size());
         loaded->Top = TextLineCursor(loaded->Contents);
         for (TextLineCursor cursor = loaded->Top; !cursor.AtEnd(); ++loaded->LineCount) {
             loaded->LastLine = {cursor.Position(), loaded->LineCount};
