@@ -1,18 +1,60 @@
 #pragma once
-// Errors for editors and build tools (--error-format=gnu): besides the screen lines,
-// each error goes to standard error as "PATH:LINE: error: TEXT", the source line
-// after it indented by one blank, and one "note" line per including file.
+// What went wrong in a run, and where, as values a caller can use: each error with
+// its kind, its place (file, line, column) and what only this run knows (the name,
+// the distance, the value), collected by the run in the order found. For editors and
+// build tools (--error-format=gnu) they go to standard error in source order as
+// "PATH:LINE:COLUMN: error: TEXT DETAIL", the source line after each indented by one
+// blank, "note" lines for where a name was first defined and for each including
+// file, then the count.
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "assembler/errors.h"
 
 namespace karvel {
 
-class SourceUnit;
+enum class DiagnosticSeverity : std::uint8_t { Error, Warning };
 
-// The error that stopped the main unit, as the screen shows it.
-void ReportAssemblyErrorGnu(const SourceUnit& unit);
+struct DiagnosticPlace {
+    std::string Path;  // the file as opened
+    std::uint16_t Line = 0;
+    unsigned Column = 0;  // from 1, in characters of the line as written; 0: the line as a whole
+};
+
+struct DiagnosticNote {
+    DiagnosticPlace Place;
+    std::string Text;
+};
+
+struct Diagnostic {
+    DiagnosticSeverity Severity = DiagnosticSeverity::Error;
+    AssemblyError Kind = AssemblyError::None;
+    DiagnosticPlace Place;
+    std::string Detail;      // appended to the error's text; may be empty
+    std::string SourceLine;  // as in the file
+    std::vector<DiagnosticNote> Notes;
+    // The line of the .INCLUDE in each including file, from the main file down, then
+    // the diagnostic's own line: source order across files.
+    std::vector<std::uint16_t> Order;
+
+    // The error's text as the screen shows it, then the detail.
+    std::string Message() const;
+};
+
+// The diagnostics in source order; those of one line keep the order they were found in.
+std::vector<Diagnostic> InSourceOrder(std::vector<Diagnostic> diagnostics);
+
+// Every diagnostic in source order, then "karvel: N errors".
+void ReportDiagnosticsGnu(const std::vector<Diagnostic>& diagnostics);
 
 // An error that belongs to no source line: "karvel: error: TEXT NAME".
 void ReportRunErrorGnu(std::string_view text, std::string_view name);
+
+// The column of the character at index of the line: characters counted as UTF-8
+// when the line is UTF-8, else one per byte.
+unsigned CharacterColumn(std::string_view line, std::size_t index);
 
 }  // namespace karvel

@@ -37,6 +37,13 @@ void PrintAssemblyError(const SourceUnit& unit) {
     ConsoleLine("");
 }
 
+// Every error of the run on standard error; a missing source is an error of the run.
+void ReportAssemblyErrorsGnu(const SourceUnit& unit) {
+    if (unit.ErrorCode == AssemblyError::CannotOpenSource)
+        return ReportRunErrorGnu(ErrorMessage(unit.ErrorCode), unit.OpenName);
+    ReportDiagnosticsGnu(unit.Run().Diagnostics);
+}
+
 constexpr std::string_view CannotCreate = "Cannot create";
 constexpr std::string_view MakeCannotRead = "Make cannot read the name";
 
@@ -142,6 +149,8 @@ int RunKarvel(const std::vector<std::string>& arguments) {
 
     auto unit = std::make_unique<SourceUnit>(commandLine.SourceName, *image, nullptr, commandLine.Options);
     unit->Run().IncludeDirectories = commandLine.IncludeDirectories;
+    unit->Run().MaxErrors = commandLine.MaxErrors;
+    unit->Run().KeepDefinitionPlaces = commandLine.GnuDiagnostics;
     std::optional<OutputRefusal> refusal;
     unit->Run().OutputsMayBeWritten = [&](const SourceUnit& main) {
         refusal = CheckOutputNames(main, commandLine);
@@ -155,7 +164,7 @@ int RunKarvel(const std::vector<std::string>& arguments) {
     std::string programFile = unit->Options.OutputName;
     if (unit->Failed()) {
         PrintAssemblyError(*unit);
-        if (commandLine.GnuDiagnostics) ReportAssemblyErrorGnu(*unit);
+        if (commandLine.GnuDiagnostics) ReportAssemblyErrorsGnu(*unit);
         exitCode = static_cast<int>(ErrorNumber(unit->ErrorCode)) + ExitErrorOffset;
     } else if (!unit->Written.Empty()) {
         exitCode = WriteOutputFile(*unit, commandLine, programFile);

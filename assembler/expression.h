@@ -3,6 +3,7 @@
 // parentheses the only grouping.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "assembler/errors.h"
@@ -14,6 +15,11 @@ class SymbolContext;
 struct Evaluation {
     std::uint16_t Value = 0;  // 0 when Error is set
     AssemblyError Error = AssemblyError::None;
+    // Where in the text the fault begins, what a message adds to the error's text,
+    // and for error 5 the name.
+    const char* FaultAt = nullptr;
+    std::string Detail;
+    std::string_view Name;
 };
 
 /// expression ::= operand (binaryOp operand)*

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assembler/expression.h"
+#include "assembler/line_errors.h"
 #include "assembler/source_unit.h"
 #include "common/instruction_set.h"
 
@@ -41,7 +42,10 @@ bool IsLocalName(std::string_view name) { return !name.empty() && name.front() =
 std::optional<std::uint16_t> EvaluateAt(std::string_view text, std::uint16_t location, SourceUnit& unit) {
     const Evaluation result = Evaluate(text, location, true, unit.Scope, unit);
     if (result.Error != AssemblyError::None) {
-        unit.Fail(result.Error);
+        if (!unit.Failed()) {
+            unit.FailAt(result.Error, result.FaultAt, result.Detail);
+            unit.Fault.Name = std::string(result.Name);
+        }
         return std::nullopt;
     }
     return result.Value;
@@ -60,9 +64,10 @@ std::optional<std::string_view> ProgramCounterExpression(std::string_view workLi
 void AssignVariable(std::string_view name, SourceUnit& unit) {
     unit.RemoveBlanks();
     const auto value = EvaluateAtPC(unit.WorkLine.substr(2), unit);
-    if (!value) return;
+    if (!value) return DefinitionFailed(unit, name);
     if (unit.GlobalLabels->Find(name, 0) != nullptr || unit.GlobalConstants->Find(name, 0) != nullptr)
-        return unit.Fail(AssemblyError::RedefinedName);
+        return FailRedefinition(unit, name, false, 0);
+    NoteDefinition(unit, name, false, 0, name.data());
     unit.GlobalVariables->Add(name, *value, 0);
 }
 

@@ -28,13 +28,27 @@ constexpr std::array<std::string_view, 13> UsageTable = {
     "Otherwise PRG file format will be used.",
 };
 
-constexpr std::array<LongOption<AssemblerSettings>, 4> LongOptionTable = {{
+// A count of at most five digits, as the assembler's other numbers are.
+bool ReadCount(std::string_view text, unsigned& count) {
+    if (text.empty() || text.size() > 5) return false;
+    count = 0;
+    for (const char digit : text) {
+        if (digit < '0' || digit > '9') return false;
+        count = count * 10 + static_cast<unsigned>(digit - '0');
+    }
+    return true;
+}
+
+constexpr std::array<LongOption<AssemblerSettings>, 5> LongOptionTable = {{
     {"--error-format", "gnu",
      [](AssemblerSettings& settings, std::string_view value) {
          settings.GnuDiagnostics = true;
          return value == "gnu";
      },
-     "errors also on standard error as FILE:LINE: error: TEXT"},
+     "errors also on standard error as FILE:LINE:COLUMN: error: TEXT"},
+    {"--max-errors", "N",
+     [](AssemblerSettings& settings, std::string_view value) { return ReadCount(value, settings.MaxErrors); },
+     "go on after an error until N errors are found (0: all); default 1"},
     {"--vice-labels", "FILE",
      [](AssemblerSettings& settings, std::string_view value) {
          settings.ViceLabelsName = LimitFileName(value);

@@ -34,6 +34,7 @@ struct AssemblerSettings {
     std::string ViceLabelsName;                   // --vice-labels=FILE, as given
     std::string DepsName;                         // --deps=FILE, as given
     std::vector<std::string> IncludeDirectories;  // --include-dir=DIR, in the order given
+    unsigned MaxErrors = 1;                       // --max-errors=N, 0: no limit
 };
 
 // Refused on a usage error. When accepted, the source, output and report names are completed.

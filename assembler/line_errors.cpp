@@ -1,0 +1,98 @@
+#include "assembler/line_errors.h"
+
+#include <string>
+
+#include "assembler/diagnostics.h"
+#include "assembler/source_unit.h"
+
+namespace karvel {
+
+namespace {
+
+std::string SignificantPart(std::string_view name) { return std::string(name.substr(0, SignificantNameLength)); }
+
+// Global names share one space; a local name belongs to its scope.
+std::string DefinitionKey(std::string_view name, bool local, std::uint16_t scope) {
+    std::string key = SignificantPart(name);
+    if (local) {
+        key += '\0';
+        key += static_cast<char>(scope >> 8);
+        key += static_cast<char>(scope & 0xFF);
+    }
+    return key;
+}
+
+// An undefined name that an earlier error left undefined: its definition failed, or
+// a file that could not be included might have defined it.
+bool FollowsFromEarlierError(const SourceUnit& unit) {
+    if (unit.ErrorCode != AssemblyError::UndefinedSymbol) return false;
+    const SharedRunState& run = unit.Run();
+    return run.IncludeFailed ||
+           (!unit.Fault.Name.empty() && run.FailedDefinitions.contains(SignificantPart(unit.Fault.Name)));
+}
+
+Diagnostic LineDiagnostic(const SourceUnit& unit) {
+    Diagnostic diagnostic;
+    diagnostic.Kind = unit.ErrorCode;
+    const unsigned column = unit.Fault.Column != 0 ? unit.Fault.Column : unit.ColumnOf(nullptr);
+    diagnostic.Place = {unit.OpenedPath, unit.LineNumber, column};
+    diagnostic.Detail = unit.Fault.Detail;
+    diagnostic.SourceLine = std::string(unit.RawLine);
+    if (unit.Fault.Note) diagnostic.Notes.push_back(*unit.Fault.Note);
+    diagnostic.Order.push_back(unit.LineNumber);
+    for (const SourceUnit* includer = unit.Parent; includer != nullptr; includer = includer->Parent) {
+        diagnostic.Notes.push_back({{includer->OpenedPath, includer->LineNumber, 0}, "in file included from here"});
+        diagnostic.Order.insert(diagnostic.Order.begin(), includer->LineNumber);
+    }
+    return diagnostic;
+}
+
+}  // namespace
+
+bool GoOnAfterLineError(SourceUnit& unit) {
+    SharedRunState& run = unit.Run();
+    // An included file's error has been recorded by that file's unit.
+    if (unit.ErrorCode != AssemblyError::ErrorInIncludeFile && !FollowsFromEarlierError(unit)) {
+        run.Diagnostics.push_back(LineDiagnostic(unit));
+        ++run.ErrorCount;
+    }
+    if (!unit.FirstError)
+        unit.FirstError = FirstUnitError{unit.ErrorCode, unit.LineNumber, unit.RawLine, unit.IncludeError};
+    unit.Fault = {};
+    if (unit.ErrorCode == AssemblyError::PossibleEndlessJump) run.EndlessJumpMet = true;
+    if (!run.GoesOnAfterErrors() || run.ErrorLimitReached()) return false;
+    unit.ListingClosed = true;
+    run.ListingClosed = true;
+    unit.ErrorCode = AssemblyError::None;
+    return true;
+}
+
+void RestoreFirstError(SourceUnit& unit) {
+    if (!unit.FirstError) return;
+    const FirstUnitError& first = *unit.FirstError;
+    unit.ErrorCode = first.Code;
+    unit.LineNumber = first.Line;
+    unit.RawLine = first.RawLine;
+    unit.IncludeError = first.IncludeError;
+}
+
+void DefinitionFailed(SourceUnit& unit, std::string_view name) {
+    if (unit.Run().GoesOnAfterErrors()) unit.Run().FailedDefinitions.insert(SignificantPart(name));
+}
+
+void NoteDefinition(SourceUnit& unit, std::string_view name, bool local, std::uint16_t scope, const char* where) {
+    SharedRunState& run = unit.Run();
+    if (!run.KeepDefinitionPlaces) return;
+    run.DefinitionPlaces.emplace(DefinitionKey(name, local, scope),
+                                 DiagnosticPlace{unit.OpenedPath, unit.LineNumber, unit.ColumnOf(where)});
+}
+
+void FailRedefinition(SourceUnit& unit, std::string_view name, bool local, std::uint16_t scope) {
+    if (unit.Failed()) return;
+    unit.FailAt(AssemblyError::RedefinedName, name.data(), "'" + std::string(name) + "'");
+    const SharedRunState& run = unit.Run();
+    const auto first = run.DefinitionPlaces.find(DefinitionKey(name, local, scope));
+    if (first != run.DefinitionPlaces.end()) unit.Fault.Note = DiagnosticNote{first->second, "first defined here"};
+}
+
+}  // namespace karvel
