@@ -11,17 +11,6 @@ namespace {
 
 std::string SignificantPart(std::string_view name) { return std::string(name.substr(0, SignificantNameLength)); }
 
-// Global names share one space; a local name belongs to its scope.
-std::string DefinitionKey(std::string_view name, bool local, std::uint16_t scope) {
-    std::string key = SignificantPart(name);
-    if (local) {
-        key += '\0';
-        key += static_cast<char>(scope >> 8);
-        key += static_cast<char>(scope & 0xFF);
-    }
-    return key;
-}
-
 // An undefined name that an earlier error left undefined: its definition failed, or
 // a file that could not be included might have defined it.
 bool FollowsFromEarlierError(const SourceUnit& unit) {
@@ -83,16 +72,40 @@ void DefinitionFailed(SourceUnit& unit, std::string_view name) {
 void NoteDefinition(SourceUnit& unit, std::string_view name, bool local, std::uint16_t scope, const char* where) {
     SharedRunState& run = unit.Run();
     if (!run.KeepDefinitionPlaces) return;
-    run.DefinitionPlaces.emplace(DefinitionKey(name, local, scope),
-                                 DiagnosticPlace{unit.OpenedPath, unit.LineNumber, unit.ColumnOf(where)});
+    run.Definitions.Record(name, local, scope, unit.InternedPath(), unit.LineNumber, unit.ColumnOf(where));
 }
 
 void FailRedefinition(SourceUnit& unit, std::string_view name, bool local, std::uint16_t scope) {
     if (unit.Failed()) return;
     unit.FailAt(AssemblyError::RedefinedName, name.data(), "'" + std::string(name) + "'");
-    const SharedRunState& run = unit.Run();
-    const auto first = run.DefinitionPlaces.find(DefinitionKey(name, local, scope));
-    if (first != run.DefinitionPlaces.end()) unit.Fault.Note = DiagnosticNote{first->second, "first defined here"};
+    if (const DiagnosticPlace* first = unit.Run().Definitions.First(name, local, scope))
+        unit.Fault.Note = DiagnosticNote{*first, "first defined here"};
+}
+
+void DefinitionPlaces::Record(std::string_view name, bool local, std::uint16_t scope, const std::string* path,
+                              std::uint16_t line, unsigned column) {
+    places_.push_back({SymbolName::From(name), local, scope, path, line, column});
+}
+
+const DiagnosticPlace* DefinitionPlaces::First(std::string_view name, bool local, std::uint16_t scope) {
+    for (; indexed_ < places_.size(); ++indexed_) {
+        const Place& place = places_[indexed_];
+        firstByName_.emplace(Key(place.Name, place.Local, place.Scope),
+                             DiagnosticPlace{*place.Path, place.Line, place.Column});
+    }
+    const auto found = firstByName_.find(Key(SymbolName::From(name), local, scope));
+    return found != firstByName_.end() ? &found->second : nullptr;
+}
+
+// Global names share one space; a local name belongs to its scope.
+std::string DefinitionPlaces::Key(const SymbolName& name, bool local, std::uint16_t scope) {
+    std::string key(name.View());
+    if (local) {
+        key += '\0';
+        key += static_cast<char>(scope >> 8);
+        key += static_cast<char>(scope & 0xFF);
+    }
+    return key;
 }
 
 }  // namespace karvel

@@ -4,11 +4,42 @@
 // whether the pass goes on with the next line. The pass loops ask after each line.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "assembler/diagnostics.h"
+#include "assembler/symbol_tables.h"
 
 namespace karvel {
 
 class SourceUnit;
+
+// Where each name was defined, in the order met. Recording is one append, as every
+// label of a large source passes here; the index that finds a name's first place is
+// built only when a second definition asks, and then kept up to date.
+class DefinitionPlaces {
+public:
+    void Record(std::string_view name, bool local, std::uint16_t scope, const std::string* path, std::uint16_t line,
+                unsigned column);
+    // The first place of the name; null when it was not recorded.
+    const DiagnosticPlace* First(std::string_view name, bool local, std::uint16_t scope);
+
+private:
+    struct Place {
+        SymbolName Name;
+        bool Local;
+        std::uint16_t Scope;
+        const std::string* Path;
+        std::uint16_t Line;
+        unsigned Column;
+    };
+    static std::string Key(const SymbolName& name, bool local, std::uint16_t scope);
+    std::vector<Place> places_;
+    std::size_t indexed_ = 0;
+    std::unordered_map<std::string, DiagnosticPlace> firstByName_;
+};
 
 // Records the current line's error. True when the pass goes on: the error is cleared
 // and the line counts as empty. False when the run stops here, as it does at the

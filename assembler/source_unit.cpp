@@ -306,6 +306,11 @@ void SourceUnit::RecordEmitted(std::uint16_t next, bool isCode) {
     NextPC = next;
 }
 
+const std::string* SourceUnit::InternedPath() {
+    if (internedPath_ == nullptr) internedPath_ = &*run_->Paths.insert(OpenedPath).first;
+    return internedPath_;
+}
+
 const std::string* SourceUnit::FullName() {
     if (fullName_ == nullptr) fullName_ = run_->FullSourceName(FileName);
     return fullName_;

@@ -17,6 +17,7 @@
 
 #include "assembler/diagnostics.h"
 #include "assembler/errors.h"
+#include "assembler/line_errors.h"
 #include "assembler/line_tokens.h"
 #include "assembler/options.h"
 #include "assembler/symbol_tables.h"
@@ -93,7 +94,9 @@ struct SharedRunState {
     // Where each name was first defined, for the note of a second definition; kept
     // only when asked for, as it costs time on every definition.
     bool KeepDefinitionPlaces = false;
-    std::unordered_map<std::string, DiagnosticPlace> DefinitionPlaces;
+    DefinitionPlaces Definitions;
+    // Each source file's path as opened, once, for the places that refer to it.
+    std::unordered_set<std::string> Paths;
     // What makes a later error only a consequence of an earlier one: names whose
     // definition failed, and an included file that could not be read, whose names
     // are then unknown.
@@ -293,6 +296,8 @@ public:
     // The column in the line as written of a character of the work line; of the
     // statement's first character when the place is not one.
     unsigned ColumnOf(const char* where) const;
+    // OpenedPath, kept by the run for as long as it lasts.
+    const std::string* InternedPath();
     // Books the bytes just written from PC up to next (exclusive).
     void RecordEmitted(std::uint16_t next, bool isCode);
 
@@ -312,6 +317,7 @@ private:
     bool open_ = false;
     const std::string* fullName_ = nullptr;
     std::string identity_;
+    const std::string* internedPath_ = nullptr;
     std::string workBuffer_;
     // Whether the work buffer holds the line read, and from which character of it on
     // RemoveBlanks squeezed it: what the columns are worked out from.
