@@ -11,6 +11,7 @@
 #include "assembler/pass2.h"
 #include "assembler/report.h"
 #include "assembler/source_unit.h"
+#include "assembler/warnings.h"
 #include "common/file_names.h"
 
 namespace karvel {
@@ -136,6 +137,7 @@ void IncludePass1(SourceUnit& unit, const Directive&) {
     if (child.ErrorCode == AssemblyError::CannotOpenSource) return unit.PropagateIncludeError(child);
     // What the file defined before and after an error of its own is known, so that a
     // run that goes on does not take its names for undefined ones.
+    CheckIncludedNames(unit, child);
     unit.PC = child.PC;
     unit.Options.WriteSymbolTable = child.Options.WriteSymbolTable;
     unit.Options.WriteCompilingList = child.Options.WriteCompilingList;

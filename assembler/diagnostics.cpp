@@ -36,8 +36,9 @@ bool IsUtf8(std::string_view text) {
 }  // namespace
 
 std::string Diagnostic::Message() const {
-    std::string text(ErrorMessage(Kind));
+    std::string text(Warning ? WarningText(*Warning) : ErrorMessage(Kind));
     if (!Detail.empty()) text += (text.empty() ? "" : " ") + Detail;
+    if (Warning) text += " [-W" + std::string(WarningName(*Warning)) + "]";
     return text;
 }
 
@@ -47,17 +48,24 @@ std::vector<Diagnostic> InSourceOrder(std::vector<Diagnostic> diagnostics) {
     return diagnostics;
 }
 
-void ReportDiagnosticsGnu(const std::vector<Diagnostic>& diagnostics) {
+void ReportDiagnosticsGnu(const std::vector<Diagnostic>& diagnostics, bool withErrors) {
     unsigned errors = 0;
+    unsigned warnings = 0;
     for (const Diagnostic& diagnostic : InSourceOrder(diagnostics)) {
+        if (!diagnostic.Warning && !withErrors) continue;
         const bool error = diagnostic.Severity == DiagnosticSeverity::Error;
-        errors += error ? 1 : 0;
+        (error ? errors : warnings) += 1;
         StandardErrorLine(PlaceText(diagnostic.Place) + (error ? ": error: " : ": warning: ") + diagnostic.Message());
         if (diagnostic.Place.Line != 0) StandardErrorLine(" " + diagnostic.SourceLine);
         for (const DiagnosticNote& note : diagnostic.Notes)
             StandardErrorLine(PlaceText(note.Place) + ": note: " + note.Text);
     }
-    if (errors != 0) StandardErrorLine("karvel: " + std::to_string(errors) + (errors == 1 ? " error" : " errors"));
+    if (errors == 0 && warnings == 0) return;
+    std::string count = "karvel: ";
+    if (errors != 0) count += std::to_string(errors) + (errors == 1 ? " error" : " errors");
+    if (errors != 0 && warnings != 0) count += ", ";
+    if (warnings != 0) count += std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+    StandardErrorLine(count);
 }
 
 void ReportRunErrorGnu(std::string_view text, std::string_view name) {

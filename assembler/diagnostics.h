@@ -8,11 +8,13 @@
 // file, then the count.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "assembler/errors.h"
+#include "assembler/warnings.h"
 
 namespace karvel {
 
@@ -31,7 +33,8 @@ struct DiagnosticNote {
 
 struct Diagnostic {
     DiagnosticSeverity Severity = DiagnosticSeverity::Error;
-    AssemblyError Kind = AssemblyError::None;
+    AssemblyError Kind = AssemblyError::None;  // None for a warning
+    std::optional<WarningKind> Warning;
     DiagnosticPlace Place;
     std::string Detail;      // appended to the error's text; may be empty
     std::string SourceLine;  // as in the file
@@ -40,15 +43,17 @@ struct Diagnostic {
     // the diagnostic's own line: source order across files.
     std::vector<std::uint16_t> Order;
 
-    // The error's text as the screen shows it, then the detail.
+    // The error's text as the screen shows it, then the detail; a warning's text,
+    // the detail and its name as "[-WNAME]".
     std::string Message() const;
 };
 
 // The diagnostics in source order; those of one line keep the order they were found in.
 std::vector<Diagnostic> InSourceOrder(std::vector<Diagnostic> diagnostics);
 
-// Every diagnostic in source order, then "karvel: N errors".
-void ReportDiagnosticsGnu(const std::vector<Diagnostic>& diagnostics);
+// Every diagnostic in source order (errors only when asked for), then the count:
+// "karvel: N errors", with ", M warnings" when there are any.
+void ReportDiagnosticsGnu(const std::vector<Diagnostic>& diagnostics, bool withErrors);
 
 // An error that belongs to no source line: "karvel: error: TEXT NAME".
 void ReportRunErrorGnu(std::string_view text, std::string_view name);

@@ -9,6 +9,7 @@
 #include "assembler/line_forms.h"
 #include "assembler/report.h"
 #include "assembler/source_unit.h"
+#include "assembler/warnings.h"
 #include "common/ascii_case.h"
 #include "common/charsets.h"
 #include "common/file_names.h"
@@ -95,6 +96,7 @@ std::optional<LoadedBlock> LoadBinaryFile(SourceUnit& unit) {
 void IncbinPass1(SourceUnit& unit, const Directive&) {
     const auto block = LoadBinaryFile(unit);
     if (!block) return;
+    CheckIncbinAddress(unit, block->Start);
     unit.Written.Include(block->Start, block->End);
     if (unit.Parent != nullptr) {
         const auto first = unit.Image.Bytes.begin() + block->Start;
@@ -109,6 +111,7 @@ void IncbinPass1(SourceUnit& unit, const Directive&) {
 void IncbinPass2(SourceUnit& unit, const Directive&) {
     const auto block = LoadBinaryFile(unit);
     if (!block) return;
+    CheckWrittenBytes(unit, block->Start, unsigned{block->End} - block->Start + 1);
     unit.NextPC = block->Next();
     const FileNameParts parts = SplitFileName(block->Name);
     const auto size = static_cast<std::uint16_t>(block->End - block->Start + 1);
@@ -206,6 +209,7 @@ void EndPass2(SourceUnit& unit, const Directive&) {
 // ---- .BYTE, .WORD: pass 1 counts the items, pass 2 evaluates and writes them.
 
 void DataSizePass1(SourceUnit& unit, const Directive& directive) {
+    CheckEmptyItem(unit, unit.WorkLine);
     std::uint16_t count = 0;
     while (!unit.NextItem().empty()) ++count;
     unit.PC = static_cast<std::uint16_t>(unit.PC + directive.ItemSize * count);

@@ -215,6 +215,7 @@ private:
             Fail(AssemblyError::UndefinedSymbol, name.data(), "'" + std::string(name) + "'");
             return 0;
         }
+        if (name.size() > SignificantNameLength && result_.LongName.empty()) result_.LongName = name;
         return node->Value;
     }
 

@@ -20,6 +20,8 @@ struct Evaluation {
     const char* FaultAt = nullptr;
     std::string Detail;
     std::string_view Name;
+    // The first name used that is longer than names are told apart by.
+    std::string_view LongName;
 };
 
 /// expression ::= operand (binaryOp operand)*

@@ -1,9 +1,11 @@
 #include "assembler/line_errors.h"
 
 #include <string>
+#include <utility>
 
 #include "assembler/diagnostics.h"
 #include "assembler/source_unit.h"
+#include "assembler/warnings.h"
 
 namespace karvel {
 
@@ -20,14 +22,13 @@ bool FollowsFromEarlierError(const SourceUnit& unit) {
            (!unit.Fault.Name.empty() && run.FailedDefinitions.contains(SignificantPart(unit.Fault.Name)));
 }
 
-Diagnostic LineDiagnostic(const SourceUnit& unit) {
+}  // namespace
+
+Diagnostic DiagnosticAtLine(const SourceUnit& unit, unsigned column, std::string detail) {
     Diagnostic diagnostic;
-    diagnostic.Kind = unit.ErrorCode;
-    const unsigned column = unit.Fault.Column != 0 ? unit.Fault.Column : unit.ColumnOf(nullptr);
-    diagnostic.Place = {unit.OpenedPath, unit.LineNumber, column};
-    diagnostic.Detail = unit.Fault.Detail;
+    diagnostic.Place = {unit.OpenedPath, unit.LineNumber, column != 0 ? column : unit.ColumnOf(nullptr)};
+    diagnostic.Detail = std::move(detail);
     diagnostic.SourceLine = std::string(unit.RawLine);
-    if (unit.Fault.Note) diagnostic.Notes.push_back(*unit.Fault.Note);
     diagnostic.Order.push_back(unit.LineNumber);
     for (const SourceUnit* includer = unit.Parent; includer != nullptr; includer = includer->Parent) {
         diagnostic.Notes.push_back({{includer->OpenedPath, includer->LineNumber, 0}, "in file included from here"});
@@ -36,13 +37,14 @@ Diagnostic LineDiagnostic(const SourceUnit& unit) {
     return diagnostic;
 }
 
-}  // namespace
-
 bool GoOnAfterLineError(SourceUnit& unit) {
     SharedRunState& run = unit.Run();
     // An included file's error has been recorded by that file's unit.
     if (unit.ErrorCode != AssemblyError::ErrorInIncludeFile && !FollowsFromEarlierError(unit)) {
-        run.Diagnostics.push_back(LineDiagnostic(unit));
+        Diagnostic diagnostic = DiagnosticAtLine(unit, unit.Fault.Column, unit.Fault.Detail);
+        diagnostic.Kind = unit.ErrorCode;
+        if (unit.Fault.Note) diagnostic.Notes.insert(diagnostic.Notes.begin(), *unit.Fault.Note);
+        run.Diagnostics.push_back(std::move(diagnostic));
         ++run.ErrorCount;
     }
     if (!unit.FirstError)
@@ -71,6 +73,7 @@ void DefinitionFailed(SourceUnit& unit, std::string_view name) {
 
 void NoteDefinition(SourceUnit& unit, std::string_view name, bool local, std::uint16_t scope, const char* where) {
     SharedRunState& run = unit.Run();
+    if (name.size() > SignificantNameLength) NoteLongName(unit, name);
     if (!run.KeepDefinitionPlaces) return;
     run.Definitions.Record(name, local, scope, unit.InternedPath(), unit.LineNumber, unit.ColumnOf(where));
 }

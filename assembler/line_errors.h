@@ -41,6 +41,10 @@ private:
     std::unordered_map<std::string, DiagnosticPlace> firstByName_;
 };
 
+// A diagnostic at the current line of the unit, at the column (0: the statement's),
+// with the notes of the files that include it.
+Diagnostic DiagnosticAtLine(const SourceUnit& unit, unsigned column, std::string detail);
+
 // Records the current line's error. True when the pass goes on: the error is cleared
 // and the line counts as empty. False when the run stops here, as it does at the
 // first error unless more were allowed.

@@ -6,6 +6,7 @@
 #include "assembler/expression.h"
 #include "assembler/line_errors.h"
 #include "assembler/source_unit.h"
+#include "assembler/warnings.h"
 #include "common/instruction_set.h"
 
 namespace karvel {
@@ -48,6 +49,7 @@ std::optional<std::uint16_t> EvaluateAt(std::string_view text, std::uint16_t loc
         }
         return std::nullopt;
     }
+    if (!result.LongName.empty()) CheckLongName(unit, result.LongName);
     return result.Value;
 }
 
@@ -62,6 +64,7 @@ std::optional<std::string_view> ProgramCounterExpression(std::string_view workLi
 }
 
 void AssignVariable(std::string_view name, SourceUnit& unit) {
+    CheckBlanksInTokens(unit);
     unit.RemoveBlanks();
     const auto value = EvaluateAtPC(unit.WorkLine.substr(2), unit);
     if (!value) return DefinitionFailed(unit, name);

@@ -4,6 +4,7 @@
 
 #include "assembler/banner.h"
 #include "assembler/report.h"
+#include "assembler/warnings.h"
 #include "common/ascii_case.h"
 #include "common/file_names.h"
 #include "common/host_files.h"
@@ -39,7 +40,7 @@ bool ReadCount(std::string_view text, unsigned& count) {
     return true;
 }
 
-constexpr std::array<LongOption<AssemblerSettings>, 5> LongOptionTable = {{
+constexpr std::array<LongOption<AssemblerSettings>, 8> LongOptionTable = {{
     {"--error-format", "gnu",
      [](AssemblerSettings& settings, std::string_view value) {
          settings.GnuDiagnostics = true;
@@ -49,6 +50,24 @@ constexpr std::array<LongOption<AssemblerSettings>, 5> LongOptionTable = {{
     {"--max-errors", "N",
      [](AssemblerSettings& settings, std::string_view value) { return ReadCount(value, settings.MaxErrors); },
      "go on after an error until N errors are found (0: all); default 1"},
+    {"--warnings", "",
+     [](AssemblerSettings& settings, std::string_view) {
+         settings.Warnings = true;
+         return true;
+     },
+     "warn on standard error of lines that may not do what they look like"},
+    {"--no-warn", "NAME",
+     [](AssemblerSettings& settings, std::string_view value) {
+         settings.NoWarnings.emplace_back(value);
+         return WarningNamed(value).has_value();
+     },
+     "leave out the warnings of one kind (repeatable)"},
+    {"--warnings-as-errors", "",
+     [](AssemblerSettings& settings, std::string_view) {
+         settings.Warnings = settings.WarningsAsErrors = true;
+         return true;
+     },
+     "warnings are errors: the run writes no program file"},
     {"--vice-labels", "FILE",
      [](AssemblerSettings& settings, std::string_view value) {
          settings.ViceLabelsName = LimitFileName(value);

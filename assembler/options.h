@@ -35,6 +35,9 @@ struct AssemblerSettings {
     std::string DepsName;                         // --deps=FILE, as given
     std::vector<std::string> IncludeDirectories;  // --include-dir=DIR, in the order given
     unsigned MaxErrors = 1;                       // --max-errors=N, 0: no limit
+    bool Warnings = false;                        // --warnings
+    bool WarningsAsErrors = false;                // --warnings-as-errors
+    std::vector<std::string> NoWarnings;          // --no-warn=NAME, each a known kind
 };
 
 // Refused on a usage error. When accepted, the source, output and report names are completed.

@@ -6,6 +6,7 @@
 #include "assembler/line_forms.h"
 #include "assembler/operand.h"
 #include "assembler/source_unit.h"
+#include "assembler/warnings.h"
 #include "common/instruction_set.h"
 
 namespace karvel {
@@ -30,6 +31,7 @@ void DefineLabel(std::string_view name, SourceUnit& unit) {
 
 /// constant ::= name '=' expression
 void DefineConstant(std::string_view name, SourceUnit& unit) {
+    CheckBlanksInTokens(unit);
     unit.RemoveBlanks();
     const auto value = EvaluateAtPC(unit.WorkLine.substr(1), unit);
     if (!value) return DefinitionFailed(unit, name);
@@ -93,6 +95,7 @@ void HandleLinePass1(SourceUnit& unit) {
             mnemonic = MnemonicOfToken(token.Text);
         }
     }
+    CheckBlanksInTokens(unit);
     unit.RemoveBlanks();
 
     if (mnemonic != Mnemonic::None) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "assembler/warnings.h"
 #include "common/file_names.h"
 
 namespace karvel {
@@ -287,6 +288,7 @@ unsigned SourceUnit::ColumnOf(const char* where) const {
 
 void SourceUnit::RecordEmitted(std::uint16_t next, bool isCode) {
     const auto count = static_cast<std::uint16_t>(next - PC);
+    CheckWrittenBytes(*this, PC, count);
     if (isCode) {
         Counts.CodeBytes = static_cast<std::uint16_t>(Counts.CodeBytes + count);
         ++Counts.InstructionCount;

@@ -8,8 +8,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "assembler/line_tokens.h"
 #include "assembler/options.h"
 #include "assembler/symbol_tables.h"
+#include "assembler/warnings.h"
 #include "common/host_files.h"
 #include "common/memory_image.h"
 
@@ -104,6 +107,22 @@ struct SharedRunState {
     bool IncludeFailed = false;
     // Some unit stopped writing its compiling list after an error.
     bool ListingClosed = false;
+
+    // The warnings asked for; each reported once per file, line and kind. For the
+    // overlap warning, which line wrote each address last (0: none yet, else a
+    // place's number plus one).
+    WarningSettings Warnings;
+    unsigned WarningCount = 0;
+    std::set<std::tuple<const std::string*, std::uint16_t, WarningKind>> WarnedLines;
+    std::vector<std::uint32_t> ByteWriters;
+    struct WritePlace {
+        const std::string* Path;
+        std::uint16_t Line;
+        unsigned Column;
+    };
+    std::vector<WritePlace> WritePlaces;
+    // The full text of each name longer than the significant length, by its significant part.
+    std::unordered_map<std::string, std::string> LongNames;
 
     // After a jump loop nothing can go on: the line would jump again.
     bool EndlessJumpMet = false;

@@ -1,6 +1,6 @@
-// KARVEL's errors in an editor: what --error-format=gnu writes, read by Debian's vim
-// (headless) with the errorformat the README gives, lands in the quickfix list with
-// file, line, column, kind and text.
+// KARVEL's errors and warnings in an editor: what --error-format=gnu and --warnings
+// write, read by Debian's vim (headless) with the errorformat the README gives, lands
+// in the quickfix list with file, line, column, kind and text.
 
 #include <gtest/gtest.h>
 
@@ -40,10 +40,10 @@ TEST(Editors, VimReadsEveryErrorWithTheReadmesErrorFormat) {
     ASSERT_FALSE(errorFormat.empty());
     ScratchDir dir;
     std::filesystem::create_directories(dir / "src/inc");
-    WriteFile(dir / "src/game.asm", " *=$C000\n LDA #300\nSTART NOP\nSTART NOP\n .INCLUDE inc/screen\n");
+    WriteFile(dir / "src/game.asm", " *=$C000\n LDA #300\nSTART NOP\nSTART NOP\n .INCLUDE inc/screen\n .BYTE 2 3\n");
     WriteFile(dir / "src/inc/screen.asm", " NOP\n\tJMP  AWAY\n");
-    const auto run =
-        RunProgram(test_support::KarvelPath, {"src/game", "--error-format=gnu", "--max-errors=0"}, dir.Path());
+    const auto run = RunProgram(test_support::KarvelPath,
+                                {"src/game", "--error-format=gnu", "--max-errors=0", "--warnings"}, dir.Path());
     ASSERT_NE(run.ExitCode, 0);
     WriteFile(dir / "errors.txt", run.StandardError);
     const std::string listing =
@@ -59,7 +59,9 @@ TEST(Editors, VimReadsEveryErrorWithTheReadmesErrorFormat) {
               "src/game.asm|4|1|e|Redefiniton of existing constant or label 'START'\n"
               "src/game.asm|3|1|n|first defined here\n"
               "src/inc/screen.asm|2|7|e|Undefined symbol 'AWAY'\n"
-              "src/game.asm|5|0|n|in file included from here\n");
+              "src/game.asm|5|0|n|in file included from here\n"
+              "src/game.asm|6|9|w|Blank inside a number or name, which joins its parts ('2 3' is read as '23') "
+              "[-Wblank-in-token]\n");
 }
 
 }  // namespace
