@@ -74,7 +74,9 @@ void ReportRunErrorGnu(std::string_view text, std::string_view name) {
 
 unsigned CharacterColumn(std::string_view line, std::size_t index) {
     const std::string_view before = line.substr(0, std::min(index, line.size()));
-    if (!IsUtf8(line)) return static_cast<unsigned>(before.size()) + 1;
+    // Most lines are ASCII before the place, where bytes are characters.
+    const bool ascii = std::none_of(before.begin(), before.end(), [](char c) { return (c & 0x80) != 0; });
+    if (ascii || !IsUtf8(line)) return static_cast<unsigned>(before.size()) + 1;
     const auto continuations = std::count_if(before.begin(), before.end(), [](char character) {
         return IsContinuationByte(static_cast<unsigned char>(character));
     });

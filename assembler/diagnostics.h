@@ -40,8 +40,9 @@ struct Diagnostic {
     std::string SourceLine;  // as in the file
     std::vector<DiagnosticNote> Notes;
     // The line of the .INCLUDE in each including file, from the main file down, then
-    // the diagnostic's own line: source order across files.
-    std::vector<std::uint16_t> Order;
+    // the diagnostic's own line, counted past 65535 as line numbers are not: source
+    // order across files.
+    std::vector<std::size_t> Order;
 
     // The error's text as the screen shows it, then the detail; a warning's text,
     // the detail and its name as "[-WNAME]".

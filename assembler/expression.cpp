@@ -58,11 +58,11 @@ public:
     }
 
 private:
-    void Fail(AssemblyError code, const char* at, std::string detail = {}) {
+    void Fail(AssemblyError code, const char* at, FaultDetail detail = FaultDetail::None) {
         if (result_.Error != AssemblyError::None) return;
         result_.Error = code;
         result_.FaultAt = at;
-        result_.Detail = std::move(detail);
+        result_.Detail = detail;
     }
 
     std::uint16_t Apply(char op, char second, std::uint16_t left, std::uint16_t right, const char* opAt) {
@@ -90,15 +90,13 @@ private:
                 if (second == '>') return Shift(left, right, false);
                 if (second == '=') return left >= right;
                 return left > right;
-            default:
-                Fail(AssemblyError::ErrorInExpression, opAt, "('" + std::string(1, op) + "' is no operator)");
-                return 0;
+            default: Fail(AssemblyError::ErrorInExpression, opAt, FaultDetail::NoOperator); return 0;
         }
     }
 
     std::uint16_t Operand() {
         if (rest_.empty()) {
-            Fail(AssemblyError::OperandExpected, rest_.data(), "(a value is missing at the end)");
+            Fail(AssemblyError::OperandExpected, rest_.data(), FaultDetail::ValueMissing);
             return 0;
         }
         const char prefix = rest_[0];
@@ -127,7 +125,7 @@ private:
         }
         if (first == '(') return Parenthesised();
         if (IsIdentifierStart(first)) return Name();
-        Fail(AssemblyError::ErrorInExpression, rest_.data(), "('" + std::string(1, first) + "' begins no value)");
+        Fail(AssemblyError::ErrorInExpression, rest_.data(), FaultDetail::BeginsNoValue);
         return 0;
     }
 
@@ -138,8 +136,10 @@ private:
         while (length < rest_.size() && length < MaxDecimalDigits && IsDecimalDigit(rest_[length]))
             value = value * 10 + static_cast<std::uint32_t>(rest_[length++] - '0');
         rest_.remove_prefix(length);
-        if (value > 0xFFFF)
-            Fail(AssemblyError::ConstantTooLarge, start, "(" + std::to_string(value) + " is over 65535)");
+        if (value > 0xFFFF && result_.Error == AssemblyError::None) {
+            Fail(AssemblyError::ConstantTooLarge, start, FaultDetail::Over65535);
+            result_.Number = value;
+        }
         return static_cast<std::uint16_t>(value);
     }
 
@@ -156,7 +156,7 @@ private:
         }
         if (length == 0) {
             Fail(AssemblyError::ErrorInExpression, prefix,
-                 base == 16 ? "($ without a hex digit)" : "(% without a binary digit)");
+                 base == 16 ? FaultDetail::NoHexDigit : FaultDetail::NoBinaryDigit);
             return 0;
         }
         rest_.remove_prefix(length);
@@ -166,7 +166,7 @@ private:
     std::uint16_t Character(bool petscii) {
         const char quote = rest_[0];
         if (rest_.size() < 3 || rest_[2] != quote) {
-            Fail(AssemblyError::ErrorInExpression, rest_.data(), "(one character between quotes expected)");
+            Fail(AssemblyError::ErrorInExpression, rest_.data(), FaultDetail::OneCharacter);
             return 0;
         }
         const auto character = static_cast<std::uint8_t>(rest_[1]);
@@ -182,7 +182,7 @@ private:
             if (rest_[i] == ')') --depth;
         }
         if (depth != 0) {
-            Fail(AssemblyError::ClosingParenthesisExpected, rest_.data(), "(for this '(')");
+            Fail(AssemblyError::ClosingParenthesisExpected, rest_.data(), FaultDetail::ForParenthesis);
             return 0;
         }
         const std::string_view inner = rest_.substr(1, i - 2);
@@ -212,7 +212,7 @@ private:
         }
         if (node == nullptr) {
             if (result_.Error == AssemblyError::None) result_.Name = name;
-            Fail(AssemblyError::UndefinedSymbol, name.data(), "'" + std::string(name) + "'");
+            Fail(AssemblyError::UndefinedSymbol, name.data(), FaultDetail::NameUndefined);
             return 0;
         }
         if (name.size() > SignificantNameLength && result_.LongName.empty()) result_.LongName = name;
@@ -235,6 +235,23 @@ Evaluation Evaluate(std::string_view text, std::uint16_t location, bool symbolsA
     const std::uint16_t value = Evaluator(text, location, symbolsAllowed, scope, context, result).Expression();
     if (result.Error == AssemblyError::None) result.Value = value;
     return result;
+}
+
+std::string DetailText(const Evaluation& result) {
+    const std::string atFault = result.FaultAt != nullptr ? std::string(1, *result.FaultAt) : std::string();
+    switch (result.Detail) {
+        case FaultDetail::None: return "";
+        case FaultDetail::NoOperator: return "('" + atFault + "' is no operator)";
+        case FaultDetail::BeginsNoValue: return "('" + atFault + "' begins no value)";
+        case FaultDetail::NoHexDigit: return "($ without a hex digit)";
+        case FaultDetail::NoBinaryDigit: return "(% without a binary digit)";
+        case FaultDetail::OneCharacter: return "(one character between quotes expected)";
+        case FaultDetail::ValueMissing: return "(a value is missing at the end)";
+        case FaultDetail::ForParenthesis: return "(for this '(')";
+        case FaultDetail::Over65535: return "(" + std::to_string(result.Number) + " is over 65535)";
+        case FaultDetail::NameUndefined: return "'" + std::string(result.Name) + "'";
+    }
+    return "";
 }
 
 }  // namespace karvel

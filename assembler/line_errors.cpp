@@ -29,10 +29,10 @@ Diagnostic DiagnosticAtLine(const SourceUnit& unit, unsigned column, std::string
     diagnostic.Place = {unit.OpenedPath, unit.LineNumber, column != 0 ? column : unit.ColumnOf(nullptr)};
     diagnostic.Detail = std::move(detail);
     diagnostic.SourceLine = std::string(unit.RawLine);
-    diagnostic.Order.push_back(unit.LineNumber);
+    diagnostic.Order.push_back(unit.CurrentLine().Index);
     for (const SourceUnit* includer = unit.Parent; includer != nullptr; includer = includer->Parent) {
         diagnostic.Notes.push_back({{includer->OpenedPath, includer->LineNumber, 0}, "in file included from here"});
-        diagnostic.Order.insert(diagnostic.Order.begin(), includer->LineNumber);
+        diagnostic.Order.insert(diagnostic.Order.begin(), includer->CurrentLine().Index);
     }
     return diagnostic;
 }

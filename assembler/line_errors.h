@@ -23,6 +23,8 @@ class DefinitionPlaces {
 public:
     void Record(std::string_view name, bool local, std::uint16_t scope, const std::string* path, std::uint16_t line,
                 unsigned column);
+    // Room for that many more without growing.
+    void Reserve(std::size_t more) { places_.reserve(places_.size() + more); }
     // The first place of the name; null when it was not recorded.
     const DiagnosticPlace* First(std::string_view name, bool local, std::uint16_t scope);
 

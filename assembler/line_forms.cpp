@@ -44,7 +44,7 @@ std::optional<std::uint16_t> EvaluateAt(std::string_view text, std::uint16_t loc
     const Evaluation result = Evaluate(text, location, true, unit.Scope, unit);
     if (result.Error != AssemblyError::None) {
         if (!unit.Failed()) {
-            unit.FailAt(result.Error, result.FaultAt, result.Detail);
+            unit.FailAt(result.Error, result.FaultAt, DetailText(result));
             unit.Fault.Name = std::string(result.Name);
         }
         return std::nullopt;

@@ -63,6 +63,7 @@ void RunPass1(SourceUnit& unit) {
     ++unit.Run().Pass1Runs;
     // A line defines at most one label; index room that stays unused costs nothing.
     unit.GlobalLabels->ReserveNames(unit.LineCount());
+    if (unit.Run().KeepDefinitionPlaces) unit.Run().Definitions.Reserve(unit.LineCount());
     unit.PC = unit.Options.StartAddress;
     const bool goesOn = unit.Run().GoesOnAfterErrors();
     unit.Pass1LineEnds.clear();

@@ -113,14 +113,21 @@ struct SharedRunState {
     // place's number plus one).
     WarningSettings Warnings;
     unsigned WarningCount = 0;
-    std::set<std::tuple<const std::string*, std::uint16_t, WarningKind>> WarnedLines;
+    std::set<std::tuple<const std::string*, std::size_t, WarningKind>> WarnedLines;  // by line index
     std::vector<std::uint32_t> ByteWriters;
     struct WritePlace {
         const std::string* Path;
         std::uint16_t Line;
-        unsigned Column;
     };
     std::vector<WritePlace> WritePlaces;
+    // The overlap warning that the next line's bytes extend when they go on where
+    // the last overlapping ones ended: one warning per run of overwritten bytes.
+    struct OpenOverlap {
+        std::size_t Diagnostic;
+        std::uint16_t First;
+        std::uint16_t Next;
+    };
+    std::optional<OpenOverlap> LastOverlap;
     // The full text of each name longer than the significant length, by its significant part.
     std::unordered_map<std::string, std::string> LongNames;
 

@@ -38,16 +38,17 @@ bool Wanted(const SourceUnit& unit, WarningKind kind) { return unit.Run().Warnin
 
 // Records the warning at the current line, once per file, line and kind: pass 1 of an
 // included file may run twice, and a jump reads a line again.
-void Warn(SourceUnit& unit, WarningKind kind, unsigned column, std::string detail,
+bool Warn(SourceUnit& unit, WarningKind kind, unsigned column, std::string detail,
           std::optional<DiagnosticNote> note = std::nullopt) {
     SharedRunState& run = unit.Run();
-    if (!run.WarnedLines.emplace(unit.InternedPath(), unit.LineNumber, kind).second) return;
+    if (!run.WarnedLines.emplace(unit.InternedPath(), unit.CurrentLine().Index, kind).second) return false;
     Diagnostic diagnostic = DiagnosticAtLine(unit, column, std::move(detail));
     diagnostic.Warning = kind;
     diagnostic.Severity = run.Warnings.AsErrors ? DiagnosticSeverity::Error : DiagnosticSeverity::Warning;
     if (note) diagnostic.Notes.insert(diagnostic.Notes.begin(), *note);
     run.Diagnostics.push_back(std::move(diagnostic));
     ++run.WarningCount;
+    return true;
 }
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -81,8 +82,9 @@ void CheckBlanksInTokens(SourceUnit& unit) {
         while (end < text.size() && IsIdentifierChar(text[end])) ++end;
         std::string joined(text.substr(start, i - start));
         joined += text.substr(next, end - next);
-        return Warn(unit, WarningKind::BlankInToken, unit.ColumnOf(text.data() + i),
-                    "(" + Quoted(text.substr(start, end - start)) + " is read as " + Quoted(joined) + ")");
+        Warn(unit, WarningKind::BlankInToken, unit.ColumnOf(text.data() + i),
+             "(" + Quoted(text.substr(start, end - start)) + " is read as " + Quoted(joined) + ")");
+        return;
     }
 }
 
@@ -95,9 +97,10 @@ void CheckEmptyItem(SourceUnit& unit, std::string_view list) {
         const bool trailingComma = rest.empty() && item.data() + item.size() < list.data() + list.size();
         if (!item.empty() && !trailingComma) continue;
         const char* const empty = item.empty() ? at : rest.data();
-        return Warn(unit, WarningKind::EmptyItem, unit.ColumnOf(empty),
-                    rest.empty() ? "(nothing follows the comma)"
-                                 : "(the list ends here; " + Quoted(rest) + " after it is dropped)");
+        Warn(unit, WarningKind::EmptyItem, unit.ColumnOf(empty),
+             rest.empty() ? "(nothing follows the comma)"
+                          : "(the list ends here; " + Quoted(rest) + " after it is dropped)");
+        return;
     }
 }
 
@@ -116,7 +119,7 @@ void CheckWrittenBytes(SourceUnit& unit, std::uint16_t first, unsigned count) {
     if (!Wanted(unit, WarningKind::Overlap)) return;
     SharedRunState& run = unit.Run();
     if (run.ByteWriters.empty()) run.ByteWriters.assign(0x10000, 0);
-    const SharedRunState::WritePlace here{unit.InternedPath(), unit.LineNumber, unit.ColumnOf(nullptr)};
+    const SharedRunState::WritePlace here{unit.InternedPath(), unit.LineNumber};
     const auto sameLine = [&here](const SharedRunState::WritePlace& place) {
         return place.Line == here.Line && place.Path == here.Path;
     };
@@ -133,10 +136,22 @@ void CheckWrittenBytes(SourceUnit& unit, std::uint16_t first, unsigned count) {
         }
         owner = writer;
     }
-    if (overwritten == 0) return;
+    const auto next = static_cast<std::uint16_t>(first + count);
+    if (overwritten == 0) {
+        run.LastOverlap.reset();
+        return;
+    }
+    if (run.LastOverlap && run.LastOverlap->Next == first) {
+        run.LastOverlap->Next = next;
+        run.Diagnostics[run.LastOverlap->Diagnostic].Detail =
+            "($" + HexWord(run.LastOverlap->First) + " to $" + HexWord(static_cast<std::uint16_t>(next - 1)) + ")";
+        return;
+    }
     const SharedRunState::WritePlace& before = run.WritePlaces[overwritten - 1];
-    Warn(unit, WarningKind::Overlap, 0, "(at $" + HexWord(overwrittenAt) + ")",
-         DiagnosticNote{{*before.Path, before.Line, before.Column}, "written before here"});
+    if (Warn(unit, WarningKind::Overlap, 0, "(at $" + HexWord(overwrittenAt) + ")",
+             DiagnosticNote{{*before.Path, before.Line, 0}, "written before here"}))
+        run.LastOverlap =
+            SharedRunState::OpenOverlap{run.Diagnostics.size() - 1, static_cast<std::uint16_t>(overwrittenAt), next};
 }
 
 void NoteLongName(SourceUnit& unit, std::string_view name) {
@@ -165,10 +180,11 @@ void CheckIncludedNames(SourceUnit& unit, const SourceUnit& child) {
             std::optional<DiagnosticNote> note;
             if (const DiagnosticPlace* first = unit.Run().Definitions.First(name, false, 0))
                 note = DiagnosticNote{*first, "defined here"};
-            return Warn(unit, WarningKind::IncludeShadow, unit.ColumnOf(unit.WorkLine.data()),
-                        "(" + Quoted(name) + ": $" + HexWord(node->Value) + " inside " + child.FileName + ", $" +
-                            HexWord(own->Value) + " here)",
-                        note);
+            Warn(unit, WarningKind::IncludeShadow, unit.ColumnOf(unit.WorkLine.data()),
+                 "(" + Quoted(name) + ": $" + HexWord(node->Value) + " inside " + child.FileName + ", $" +
+                     HexWord(own->Value) + " here)",
+                 note);
+            return;
         }
     }
 }
