@@ -109,8 +109,11 @@ void LookForPass2Errors(SourceUnit& unit) {
 
 void AssembleUnit(SourceUnit& unit) {
     RunPass1(unit);
-    if (unit.Failed()) return LookForPass2Errors(unit);
-    AssembleAfterPass1(unit);
+    if (unit.Failed())
+        LookForPass2Errors(unit);
+    else
+        AssembleAfterPass1(unit);
+    if (unit.Parent == nullptr) FinishWarnings(unit.Run());
 }
 
 bool IncludedAfterListingClosed(const SourceUnit& unit) {

@@ -137,21 +137,26 @@ void CheckWrittenBytes(SourceUnit& unit, std::uint16_t first, unsigned count) {
         owner = writer;
     }
     const auto next = static_cast<std::uint16_t>(first + count);
-    if (overwritten == 0) {
-        run.LastOverlap.reset();
-        return;
-    }
-    if (run.LastOverlap && run.LastOverlap->Next == first) {
+    if (overwritten != 0 && run.LastOverlap && run.LastOverlap->Next == first) {
         run.LastOverlap->Next = next;
-        run.Diagnostics[run.LastOverlap->Diagnostic].Detail =
-            "($" + HexWord(run.LastOverlap->First) + " to $" + HexWord(static_cast<std::uint16_t>(next - 1)) + ")";
         return;
     }
+    FinishWarnings(run);
+    if (overwritten == 0) return;
     const SharedRunState::WritePlace& before = run.WritePlaces[overwritten - 1];
     if (Warn(unit, WarningKind::Overlap, 0, "(at $" + HexWord(overwrittenAt) + ")",
              DiagnosticNote{{*before.Path, before.Line, 0}, "written before here"}))
         run.LastOverlap =
             SharedRunState::OpenOverlap{run.Diagnostics.size() - 1, static_cast<std::uint16_t>(overwrittenAt), next};
+}
+
+void FinishWarnings(SharedRunState& run) {
+    if (!run.LastOverlap) return;
+    const SharedRunState::OpenOverlap& overlap = *run.LastOverlap;
+    const auto last = static_cast<std::uint16_t>(overlap.Next - 1);
+    if (last != overlap.First)
+        run.Diagnostics[overlap.Diagnostic].Detail = "($" + HexWord(overlap.First) + " to $" + HexWord(last) + ")";
+    run.LastOverlap.reset();
 }
 
 void NoteLongName(SourceUnit& unit, std::string_view name) {

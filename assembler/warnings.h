@@ -13,6 +13,7 @@
 namespace karvel {
 
 class SourceUnit;
+struct SharedRunState;
 
 enum class WarningKind : std::uint8_t {
     BlankInToken,   // ".BYTE 2 3" is 23, "LDA BOR DER" is LDA BORDER
@@ -52,5 +53,7 @@ void NoteLongName(SourceUnit& unit, std::string_view name);
 void CheckLongName(SourceUnit& unit, std::string_view used);
 // The global names of an included file before they are taken over (pass 1).
 void CheckIncludedNames(SourceUnit& unit, const SourceUnit& child);
+// Once the run is over: the warnings that the lines after them extended get their detail.
+void FinishWarnings(SharedRunState& run);
 
 }  // namespace karvel

@@ -75,7 +75,7 @@ TEST(Warnings, EachKindFiresOnItsLineAndNotOnTheLookAlike) {
          {{IncbinAddress, 3, 10,
            "(its bytes go to $2001, while the current "
            "address and a label in front are $2003)"},
-          {Overlap, 3, 2, "(at $2001)"}}},
+          {Overlap, 3, 2, "($2001 to $2002)"}}},
         {" *=$2001\n .INCBIN B.PRG\n RTS\n", {{"B.PRG", Block2001}}, {}},
         {" *=$2100\nDATA .INCBIN B.PRG\n",
          {{"B.PRG", Block2001}},
