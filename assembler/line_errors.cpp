@@ -39,8 +39,9 @@ Diagnostic DiagnosticAtLine(const SourceUnit& unit, unsigned column, std::string
 
 bool GoOnAfterLineError(SourceUnit& unit) {
     SharedRunState& run = unit.Run();
+    const bool metAgain = !unit.FailedLines.emplace(unit.CurrentLine().Index, unit.ErrorCode).second;
     // An included file's error has been recorded by that file's unit.
-    if (unit.ErrorCode != AssemblyError::ErrorInIncludeFile && !FollowsFromEarlierError(unit)) {
+    if (unit.ErrorCode != AssemblyError::ErrorInIncludeFile && !FollowsFromEarlierError(unit) && !metAgain) {
         Diagnostic diagnostic = DiagnosticAtLine(unit, unit.Fault.Column, unit.Fault.Detail);
         diagnostic.Kind = unit.ErrorCode;
         if (unit.Fault.Note) diagnostic.Notes.insert(diagnostic.Notes.begin(), *unit.Fault.Note);
@@ -50,7 +51,7 @@ bool GoOnAfterLineError(SourceUnit& unit) {
     if (!unit.FirstError)
         unit.FirstError = FirstUnitError{unit.ErrorCode, unit.LineNumber, unit.RawLine, unit.IncludeError};
     unit.Fault = {};
-    if (unit.ErrorCode == AssemblyError::PossibleEndlessJump) run.EndlessJumpMet = true;
+    if (unit.ErrorCode == AssemblyError::PossibleEndlessJump || metAgain) run.Stopped = true;
     if (!run.GoesOnAfterErrors() || run.ErrorLimitReached()) return false;
     unit.ListingClosed = true;
     run.ListingClosed = true;

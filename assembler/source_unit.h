@@ -131,11 +131,12 @@ struct SharedRunState {
     // The full text of each name longer than the significant length, by its significant part.
     std::unordered_map<std::string, std::string> LongNames;
 
-    // After a jump loop nothing can go on: the line would jump again.
-    bool EndlessJumpMet = false;
+    // After a jump loop, or a line that fails again because a jump came back to it,
+    // nothing can go on: the loop would not end.
+    bool Stopped = false;
 
     bool GoesOnAfterErrors() const { return MaxErrors != 1; }
-    bool ErrorLimitReached() const { return EndlessJumpMet || (MaxErrors != 0 && ErrorCount >= MaxErrors); }
+    bool ErrorLimitReached() const { return Stopped || (MaxErrors != 0 && ErrorCount >= MaxErrors); }
 
     // FullFileName(name, ".ASM"), worked out once per name and run; equal full names
     // give the same pointer.
@@ -281,7 +282,8 @@ public:
     std::optional<FirstUnitError> FirstError;
     std::vector<std::uint32_t> Pass1LineEnds;
     std::size_t LinesReadInPass2 = 0;
-    bool ListingClosed = false;  // no compiling list after this unit's first error
+    bool ListingClosed = false;                                   // no compiling list after this unit's first error
+    std::set<std::pair<std::size_t, AssemblyError>> FailedLines;  // by line index
 
     // The line reader: the line last read and what is left of it to handle.
     std::uint16_t LineNumber = 0;
