@@ -6,10 +6,12 @@
 #include <utility>
 
 #include "assembler/errors.h"
+#include "assembler/line_errors.h"
 #include "assembler/pass1.h"
 #include "assembler/pass2.h"
 #include "assembler/report.h"
 #include "assembler/source_unit.h"
+#include "assembler/warnings.h"
 #include "common/file_names.h"
 
 namespace karvel {
@@ -39,6 +41,13 @@ constexpr std::size_t MaxKeptUnits = 10000;
 std::unique_ptr<SourceUnit> IncludedUnit(SourceUnit& unit) {
     // On the heap: deep chains of includes nest these calls.
     return std::make_unique<SourceUnit>(DefaultExtension(unit.WorkLine, ".ASM"), unit.Image, &unit, unit.Options);
+}
+
+// An include of a file that is already being included: names that it would define are unknown.
+void FailIncludeLoop(SourceUnit& unit) {
+    unit.Run().IncludeFailed = true;
+    unit.FailAt(AssemblyError::EndlessIncludeLoop, unit.WorkLine.data(),
+                "('" + std::string(unit.WorkLine) + "' is already being included)");
 }
 
 void KeepForPass2(SourceUnit& unit, std::unique_ptr<SourceUnit> child, const AssemblyOptions& inherited) {
@@ -80,25 +89,44 @@ void AssembleAfterPass1(SourceUnit& unit) {
     // An included unit that failed inside its own include still closes its part of the report.
     if (!unit.Failed() || (unit.ErrorCode == AssemblyError::ErrorInIncludeFile && unit.Parent != nullptr)) {
         if (unit.Options.WriteSummary) WriteSummarySection(unit);
-    } else {
+    } else if (!IncludedAfterListingClosed(unit)) {
         WriteErrorLines(unit);
     }
     if (unit.Parent == nullptr) CloseReport(unit);
     unit.ReportGenerated = true;
 }
 
+// Pass 2 after a pass 1 with errors, when the run goes on: only to find the errors
+// of its own, with no report and nothing written.
+void LookForPass2Errors(SourceUnit& unit) {
+    if (!unit.Run().GoesOnAfterErrors() || unit.Run().ErrorLimitReached() || !unit.FirstError) return;
+    unit.ErrorCode = AssemblyError::None;
+    RunPass2(unit);
+    RestoreFirstError(unit);
+}
+
 }  // namespace
 
 void AssembleUnit(SourceUnit& unit) {
     RunPass1(unit);
-    if (unit.Failed()) return;
-    AssembleAfterPass1(unit);
+    if (unit.Failed())
+        LookForPass2Errors(unit);
+    else
+        AssembleAfterPass1(unit);
+    if (unit.Parent == nullptr) FinishWarnings(unit.Run());
+}
+
+bool IncludedAfterListingClosed(const SourceUnit& unit) {
+    if (!unit.Run().ListingClosed) return false;
+    for (const SourceUnit* includer = unit.Parent; includer != nullptr; includer = includer->Parent)
+        if (includer->ListingClosed) return true;
+    return false;
 }
 
 void IncludePass1(SourceUnit& unit, const Directive&) {
     const std::string* full = unit.Run().FullSourceName(unit.WorkLine);
     for (SourceUnit* ancestor = &unit; ancestor != nullptr; ancestor = ancestor->Parent)
-        if (ancestor->FullName() == full) return unit.Fail(AssemblyError::EndlessIncludeLoop);
+        if (ancestor->FullName() == full) return FailIncludeLoop(unit);
     auto included = IncludedUnit(unit);
     SourceUnit& child = *included;
     const AssemblyOptions inherited = child.Options;
@@ -106,10 +134,13 @@ void IncludePass1(SourceUnit& unit, const Directive&) {
     // file's: the file itself must not be one of them either.
     if (child.LocateSource())
         for (SourceUnit* ancestor = &unit; ancestor != nullptr; ancestor = ancestor->Parent)
-            if (ancestor->Identity() == child.Identity()) return unit.Fail(AssemblyError::EndlessIncludeLoop);
+            if (ancestor->Identity() == child.Identity()) return FailIncludeLoop(unit);
     unit.IncludedInPass1 = true;
     RunPass1(child);
-    if (child.Failed()) return unit.PropagateIncludeError(child);
+    if (child.ErrorCode == AssemblyError::CannotOpenSource) return unit.PropagateIncludeError(child);
+    // What the file defined before and after an error of its own is known, so that a
+    // run that goes on does not take its names for undefined ones.
+    CheckIncludedNames(unit, child);
     unit.PC = child.PC;
     unit.Options.WriteSymbolTable = child.Options.WriteSymbolTable;
     unit.Options.WriteCompilingList = child.Options.WriteCompilingList;
@@ -123,6 +154,7 @@ void IncludePass1(SourceUnit& unit, const Directive&) {
     child.SourceLabels->MergeInto(*unit.SourceLabels);
     if (unit.Parent != nullptr)
         unit.Pass1Loads.insert(unit.Pass1Loads.end(), child.Pass1Loads.begin(), child.Pass1Loads.end());
+    if (child.Failed()) return unit.PropagateIncludeError(child);
     KeepForPass2(unit, std::move(included), inherited);
 }
 
@@ -141,7 +173,6 @@ void IncludePass2(SourceUnit& unit, const Directive&) {
     } else {
         AssembleUnit(child);
     }
-    if (child.Failed()) return unit.PropagateIncludeError(child);
     unit.NextPC = child.PC;
     unit.Written.Merge(child.Written);
     child.SourceFiles->MergeInto(*unit.SourceFiles);
@@ -151,6 +182,7 @@ void IncludePass2(SourceUnit& unit, const Directive&) {
     child.GlobalVariables->MergeInto(*unit.GlobalVariables);
     unit.FileSequence = child.FileSequence;
     unit.Counts += child.Counts;
+    if (child.Failed()) unit.PropagateIncludeError(child);
 }
 
 }  // namespace karvel

@@ -16,4 +16,8 @@ void IncludePass1(SourceUnit& unit, const Directive& directive);
 // .INCLUDE in pass 2: the included file assembled in place; what it wrote is added up.
 void IncludePass2(SourceUnit& unit, const Directive& directive);
 
+// Whether a file including this one closed its compiling list after an error: the
+// report then holds nothing of this file, as a run that stopped at that error would.
+bool IncludedAfterListingClosed(const SourceUnit& unit);
+
 }  // namespace karvel

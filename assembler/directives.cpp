@@ -9,9 +9,11 @@
 #include "assembler/line_forms.h"
 #include "assembler/report.h"
 #include "assembler/source_unit.h"
+#include "assembler/warnings.h"
 #include "common/ascii_case.h"
 #include "common/charsets.h"
 #include "common/file_names.h"
+#include "common/hex_text.h"
 #include "common/host_files.h"
 #include "common/program_files.h"
 
@@ -51,7 +53,8 @@ void OptionsPass1(SourceUnit& unit, const Directive&) {
         if (!SetFlag(item, 'S', options.WriteSymbolTable) && !SetFlag(item, 'L', options.WriteCompilingList) &&
             !SetFlag(item, 'T', options.WriteSummary) && !SetName(item, 'O', options.OutputName) &&
             !SetName(item, 'R', options.ReportName))
-            unit.Fail(AssemblyError::InvalidParameter);
+            unit.FailAt(AssemblyError::InvalidParameter, item.data(),
+                        "'" + std::string(item) + "' (expected S, L or T with + or -, O=name or R=name)");
     }
 }
 
@@ -70,6 +73,7 @@ struct LoadedBlock {
 // is no valid program file ends the search.
 std::optional<LoadedBlock> LoadBinaryFile(SourceUnit& unit) {
     const std::string specified = LimitFileName(unit.WorkLine);
+    const char* const nameAt = unit.WorkLine.data();
     LoadedBlock block{CompleteFileName(specified, ".PRG")};
     LoadResult result = LoadResult::CannotOpen;
     for (std::string candidate : unit.IncludeCandidates(specified)) {
@@ -82,7 +86,8 @@ std::optional<LoadedBlock> LoadBinaryFile(SourceUnit& unit) {
         break;
     }
     if (result != LoadResult::LoadOk) {
-        unit.Fail(AssemblyError::CannotOpenInclude);
+        unit.FailAt(AssemblyError::CannotOpenInclude, nameAt,
+                    "'" + block.Name + "'" + (result == LoadResult::CannotOpen ? "" : " (no program file)"));
         return std::nullopt;
     }
     return block;
@@ -91,6 +96,7 @@ std::optional<LoadedBlock> LoadBinaryFile(SourceUnit& unit) {
 void IncbinPass1(SourceUnit& unit, const Directive&) {
     const auto block = LoadBinaryFile(unit);
     if (!block) return;
+    CheckIncbinAddress(unit, block->Start);
     unit.Written.Include(block->Start, block->End);
     if (unit.Parent != nullptr) {
         const auto first = unit.Image.Bytes.begin() + block->Start;
@@ -105,6 +111,7 @@ void IncbinPass1(SourceUnit& unit, const Directive&) {
 void IncbinPass2(SourceUnit& unit, const Directive&) {
     const auto block = LoadBinaryFile(unit);
     if (!block) return;
+    CheckWrittenBytes(unit, block->Start, unsigned{block->End} - block->Start + 1);
     unit.NextPC = block->Next();
     const FileNameParts parts = SplitFileName(block->Name);
     const auto size = static_cast<std::uint16_t>(block->End - block->Start + 1);
@@ -112,23 +119,32 @@ void IncbinPass2(SourceUnit& unit, const Directive&) {
     ++unit.FileSequence;
 }
 
+// The detail of a jump line whose name is missing or no name.
+std::string ExpectedName(const Token& token) {
+    if (token.Text.empty()) return "(expected a name)";
+    return "('" + std::string(token.Text) + "' is no name)";
+}
+
 // ---- .LABEL, .GOTO, .IF: pass 1 counts arrivals at source labels and guards against
 // endless loops; pass 2 follows the same jumps and lists them.
 
 void SourceLabelPass1(SourceUnit& unit, const Directive&) {
     const Token name = unit.NextToken();
-    if (!name.Valid) return unit.Fail(AssemblyError::InvalidParameter);
+    if (!name.Valid) return unit.FailAt(AssemblyError::InvalidParameter, name.Text.data(), ExpectedName(name));
     unit.SourceLabels->Add(name.Text, 0, 0);
 }
 
 void JumpPass1(std::string_view name, SourceUnit& unit) {
     const std::string target(name);  // the search reads other lines over the name
+    const unsigned targetColumn = unit.ColumnOf(name.data());
     const LinePlace jump = unit.CurrentLine();
     if (!unit.FindSourceLabel(target)) {
         if (!unit.Failed()) unit.ReturnToLine(jump);
-        return unit.Fail(AssemblyError::UndefinedSymbol);
+        return unit.FailAtColumn(AssemblyError::UndefinedSymbol, targetColumn, "'" + target + "' (no .LABEL line)");
     }
-    if (!unit.SourceLabels->Add(target, 0, 0)) unit.Fail(AssemblyError::PossibleEndlessJump);
+    // Reported at the .LABEL line where the reader stands.
+    if (!unit.SourceLabels->Add(target, 0, 0))
+        unit.FailAtColumn(AssemblyError::PossibleEndlessJump, 0, "('" + target + "' reached 65535 times)");
 }
 
 void JumpPass2(std::string_view name, SourceUnit& unit) {
@@ -142,7 +158,7 @@ void JumpPass2(std::string_view name, SourceUnit& unit) {
 
 void GotoPass1(SourceUnit& unit, const Directive&) {
     const Token name = unit.NextToken();
-    if (!name.Valid) return unit.Fail(AssemblyError::InvalidParameter);
+    if (!name.Valid) return unit.FailAt(AssemblyError::InvalidParameter, name.Text.data(), ExpectedName(name));
     JumpPass1(name.Text, unit);
 }
 
@@ -163,10 +179,13 @@ std::optional<Condition> ReadCondition(SourceUnit& unit, std::size_t position) {
 
 void IfPass1(SourceUnit& unit, const Directive&) {
     const std::size_t position = unit.WorkLine.find(".GOTO");
-    if (position == std::string_view::npos || position == 0) return unit.Fail(AssemblyError::InvalidParameter);
+    if (position == std::string_view::npos || position == 0)
+        return unit.FailAt(AssemblyError::InvalidParameter, unit.WorkLine.data(), "(expected condition .GOTO name)");
     const auto condition = ReadCondition(unit, position);
     if (!condition) return;
-    if (!condition->Target.Valid) return unit.Fail(AssemblyError::InvalidParameter);
+    if (!condition->Target.Valid)
+        return unit.FailAt(AssemblyError::InvalidParameter, condition->Target.Text.data(),
+                           ExpectedName(condition->Target));
     if (condition->Value != 0) JumpPass1(condition->Target.Text, unit);
 }
 
@@ -190,6 +209,7 @@ void EndPass2(SourceUnit& unit, const Directive&) {
 // ---- .BYTE, .WORD: pass 1 counts the items, pass 2 evaluates and writes them.
 
 void DataSizePass1(SourceUnit& unit, const Directive& directive) {
+    CheckEmptyItem(unit, unit.WorkLine);
     std::uint16_t count = 0;
     while (!unit.NextItem().empty()) ++count;
     unit.PC = static_cast<std::uint16_t>(unit.PC + directive.ItemSize * count);
@@ -204,7 +224,7 @@ void DataPass2(SourceUnit& unit, const Directive& directive) {
         if (!value) break;
         if (directive.ItemSize == 1) {
             if (*value >= 256) {
-                unit.Fail(AssemblyError::ByteOperandExpected);
+                unit.FailAt(AssemblyError::ByteOperandExpected, item.data(), "($" + HexWord(*value) + " is over $FF)");
                 break;
             }
             unit.Image[unit.NextPC] = static_cast<std::uint8_t>(*value);
@@ -224,7 +244,8 @@ void DataPass2(SourceUnit& unit, const Directive& directive) {
 bool IsQuotedText(std::string_view text) { return text.size() > 2 && text.front() == '"' && text.back() == '"'; }
 
 void TextSizePass1(SourceUnit& unit, const Directive&) {
-    if (!IsQuotedText(unit.WorkLine)) return unit.Fail(AssemblyError::InvalidParameter);
+    if (!IsQuotedText(unit.WorkLine))
+        return unit.FailAt(AssemblyError::InvalidParameter, unit.WorkLine.data(), "(expected text in double quotes)");
     unit.PC = static_cast<std::uint16_t>(unit.PC + unit.WorkLine.size() - 2);
 }
 
@@ -277,7 +298,8 @@ const Directive* FindDirective(std::string_view token) {
 
 void DirectivePass1(std::string_view token, SourceUnit& unit) {
     const Directive* directive = FindDirective(token);
-    if (directive == nullptr) return unit.Fail(AssemblyError::InvalidDirective);
+    if (directive == nullptr)
+        return unit.FailAt(AssemblyError::InvalidDirective, token.data(), "'" + std::string(token) + "'");
     directive->Pass1(unit, *directive);
 }
 

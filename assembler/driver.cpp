@@ -38,6 +38,23 @@ void PrintAssemblyError(const SourceUnit& unit) {
     ConsoleLine("");
 }
 
+WarningSettings RunWarnings(const AssemblerSettings& commandLine) {
+    WarningSettings warnings;
+    warnings.AsErrors = commandLine.WarningsAsErrors;
+    if (!commandLine.Warnings) return warnings;
+    warnings.On.fill(true);
+    for (const std::string& name : commandLine.NoWarnings)
+        if (const auto kind = WarningNamed(name)) warnings.On[static_cast<std::size_t>(*kind)] = false;
+    return warnings;
+}
+
+// Every error of the run on standard error; a missing source is an error of the run.
+void ReportAssemblyErrorsGnu(const SourceUnit& unit) {
+    if (unit.ErrorCode == AssemblyError::CannotOpenSource)
+        return ReportRunErrorGnu(ErrorMessage(unit.ErrorCode), unit.OpenName);
+    ReportDiagnosticsGnu(unit.Run().Diagnostics, true);
+}
+
 constexpr std::string_view CannotCreate = "Cannot create";
 constexpr std::string_view MakeCannotRead = "Make cannot read the name";
 
@@ -168,6 +185,9 @@ int RunKarvel(const std::vector<std::string>& arguments) {
 
     auto unit = std::make_unique<SourceUnit>(commandLine.SourceName, *image, nullptr, commandLine.Options);
     unit->Run().IncludeDirectories = commandLine.IncludeDirectories;
+    unit->Run().MaxErrors = commandLine.MaxErrors;
+    unit->Run().KeepDefinitionPlaces = commandLine.GnuDiagnostics || commandLine.Warnings;
+    unit->Run().Warnings = RunWarnings(commandLine);
     std::optional<OutputRefusal> refusal;
     unit->Run().OutputsMayBeWritten = [&](const SourceUnit& main) {
         refusal = CheckOutputNames(main, commandLine);
@@ -179,17 +199,30 @@ int RunKarvel(const std::vector<std::string>& arguments) {
 
     int exitCode = 0;
     std::string programFile = unit->Options.OutputName;
+    const SharedRunState& run = unit->Run();
+    const bool warned = run.WarningCount != 0;
+    // Warnings go to standard error whenever there are any, errors with --error-format=gnu.
     if (unit->Failed()) {
         PrintAssemblyError(*unit);
-        if (commandLine.GnuDiagnostics) ReportAssemblyErrorGnu(*unit);
+        if (commandLine.GnuDiagnostics)
+            ReportAssemblyErrorsGnu(*unit);
+        else if (warned)
+            ReportDiagnosticsGnu(run.Diagnostics, false);
         exitCode = static_cast<int>(ErrorNumber(unit->ErrorCode)) + ExitErrorOffset;
-    } else if (!unit->Written.Empty()) {
-        exitCode = WriteOutputFile(*unit, commandLine, programFile);
-        if (exitCode == 0 && !commandLine.DiskImageName.empty())
-            exitCode = SaveIntoDiskImage(*unit, commandLine, programFile);
     } else {
-        ConsoleLine("No code generated");
-        programFile = ProgramFileName(*unit, commandLine);
+        if (warned) ReportDiagnosticsGnu(run.Diagnostics, false);
+        if (warned && run.Warnings.AsErrors) {
+            exitCode = Fail(std::to_string(run.WarningCount) + (run.WarningCount == 1 ? " warning" : " warnings") +
+                                " treated as errors",
+                            ExitErrorOffset);
+        } else if (!unit->Written.Empty()) {
+            exitCode = WriteOutputFile(*unit, commandLine, programFile);
+            if (exitCode == 0 && !commandLine.DiskImageName.empty())
+                exitCode = SaveIntoDiskImage(*unit, commandLine, programFile);
+        } else {
+            ConsoleLine("No code generated");
+            programFile = ProgramFileName(*unit, commandLine);
+        }
     }
     if (unit->ReportGenerated) ConsoleLine("Report generated in " + UpperAsciiText(unit->Options.ReportName));
     if (exitCode == 0 && !unit->Failed()) exitCode = WriteToolFiles(*unit, commandLine, programFile);

@@ -1,5 +1,8 @@
 #include "assembler/expression.h"
 
+#include <string>
+#include <utility>
+
 #include "assembler/errors.h"
 #include "assembler/line_tokens.h"
 #include "assembler/symbol_tables.h"
@@ -26,18 +29,19 @@ class Evaluator {
 public:
     // Nested evaluators of parenthesised parts share the error of the whole expression.
     Evaluator(std::string_view text, std::uint16_t location, bool symbolsAllowed, std::uint16_t scope,
-              const SymbolContext& context, AssemblyError& error)
+              const SymbolContext& context, Evaluation& result)
         : rest_(text),
           location_(location),
           symbolsAllowed_(symbolsAllowed),
           scope_(scope),
           context_(context),
-          error_(error) {}
+          result_(result) {}
 
     std::uint16_t Expression() {
         std::uint16_t value = Operand();
-        if (error_ == AssemblyError::OperandExpected) error_ = AssemblyError::ExpressionExpected;
-        while (!rest_.empty() && error_ == AssemblyError::None) {
+        if (result_.Error == AssemblyError::OperandExpected) result_.Error = AssemblyError::ExpressionExpected;
+        while (!rest_.empty() && result_.Error == AssemblyError::None) {
+            const char* const opAt = rest_.data();
             const char op = rest_[0];
             rest_.remove_prefix(1);
             char second = 0;
@@ -47,18 +51,21 @@ public:
                 rest_.remove_prefix(1);
             }
             const std::uint16_t right = Operand();
-            if (error_ != AssemblyError::None) break;
-            value = Apply(op, second, value, right);
+            if (result_.Error != AssemblyError::None) break;
+            value = Apply(op, second, value, right, opAt);
         }
         return value;
     }
 
 private:
-    void Fail(AssemblyError code) {
-        if (error_ == AssemblyError::None) error_ = code;
+    void Fail(AssemblyError code, const char* at, FaultDetail detail = FaultDetail::None) {
+        if (result_.Error != AssemblyError::None) return;
+        result_.Error = code;
+        result_.FaultAt = at;
+        result_.Detail = detail;
     }
 
-    std::uint16_t Apply(char op, char second, std::uint16_t left, std::uint16_t right) {
+    std::uint16_t Apply(char op, char second, std::uint16_t left, std::uint16_t right, const char* opAt) {
         switch (op) {
             case '+': return static_cast<std::uint16_t>(left + right);
             case '-': return static_cast<std::uint16_t>(left - right);
@@ -66,7 +73,7 @@ private:
             case '/':
             case '%':
                 if (right == 0) {
-                    Fail(AssemblyError::DivisionByZero);
+                    Fail(AssemblyError::DivisionByZero, opAt);
                     return 0;
                 }
                 return static_cast<std::uint16_t>(op == '/' ? left / right : left % right);
@@ -83,13 +90,13 @@ private:
                 if (second == '>') return Shift(left, right, false);
                 if (second == '=') return left >= right;
                 return left > right;
-            default: Fail(AssemblyError::ErrorInExpression); return 0;
+            default: Fail(AssemblyError::ErrorInExpression, opAt, FaultDetail::NoOperator); return 0;
         }
     }
 
     std::uint16_t Operand() {
         if (rest_.empty()) {
-            Fail(AssemblyError::OperandExpected);
+            Fail(AssemblyError::OperandExpected, rest_.data(), FaultDetail::ValueMissing);
             return 0;
         }
         const char prefix = rest_[0];
@@ -118,21 +125,26 @@ private:
         }
         if (first == '(') return Parenthesised();
         if (IsIdentifierStart(first)) return Name();
-        Fail(AssemblyError::ErrorInExpression);
+        Fail(AssemblyError::ErrorInExpression, rest_.data(), FaultDetail::BeginsNoValue);
         return 0;
     }
 
     std::uint16_t Decimal() {
         std::uint32_t value = 0;
         std::size_t length = 0;
+        const char* const start = rest_.data();
         while (length < rest_.size() && length < MaxDecimalDigits && IsDecimalDigit(rest_[length]))
             value = value * 10 + static_cast<std::uint32_t>(rest_[length++] - '0');
         rest_.remove_prefix(length);
-        if (value > 0xFFFF) Fail(AssemblyError::ConstantTooLarge);
+        if (value > 0xFFFF && result_.Error == AssemblyError::None) {
+            Fail(AssemblyError::ConstantTooLarge, start, FaultDetail::Over65535);
+            result_.Number = value;
+        }
         return static_cast<std::uint16_t>(value);
     }
 
     std::uint16_t Radix(unsigned base, std::size_t maxDigits) {
+        const char* const prefix = rest_.data();
         rest_.remove_prefix(1);
         unsigned value = 0;
         std::size_t length = 0;
@@ -143,7 +155,8 @@ private:
             ++length;
         }
         if (length == 0) {
-            Fail(AssemblyError::ErrorInExpression);
+            Fail(AssemblyError::ErrorInExpression, prefix,
+                 base == 16 ? FaultDetail::NoHexDigit : FaultDetail::NoBinaryDigit);
             return 0;
         }
         rest_.remove_prefix(length);
@@ -153,7 +166,7 @@ private:
     std::uint16_t Character(bool petscii) {
         const char quote = rest_[0];
         if (rest_.size() < 3 || rest_[2] != quote) {
-            Fail(AssemblyError::ErrorInExpression);
+            Fail(AssemblyError::ErrorInExpression, rest_.data(), FaultDetail::OneCharacter);
             return 0;
         }
         const auto character = static_cast<std::uint8_t>(rest_[1]);
@@ -169,12 +182,12 @@ private:
             if (rest_[i] == ')') --depth;
         }
         if (depth != 0) {
-            Fail(AssemblyError::ClosingParenthesisExpected);
+            Fail(AssemblyError::ClosingParenthesisExpected, rest_.data(), FaultDetail::ForParenthesis);
             return 0;
         }
         const std::string_view inner = rest_.substr(1, i - 2);
         rest_.remove_prefix(i);
-        return Evaluator(inner, location_, symbolsAllowed_, scope_, context_, error_).Expression();
+        return Evaluator(inner, location_, symbolsAllowed_, scope_, context_, result_).Expression();
     }
 
     std::uint16_t Name() {
@@ -185,7 +198,7 @@ private:
         const std::string_view name = rest_.substr(0, length);
         rest_.remove_prefix(length);
         if (!symbolsAllowed_) {
-            Fail(AssemblyError::SymbolNotAllowed);
+            Fail(AssemblyError::SymbolNotAllowed, name.data());
             return 0;
         }
         const SymbolNode* node = nullptr;
@@ -198,9 +211,11 @@ private:
             if (node == nullptr) node = context_.GlobalVariables->Find(name, 0);
         }
         if (node == nullptr) {
-            Fail(AssemblyError::UndefinedSymbol);
+            if (result_.Error == AssemblyError::None) result_.Name = name;
+            Fail(AssemblyError::UndefinedSymbol, name.data(), FaultDetail::NameUndefined);
             return 0;
         }
+        if (name.size() > SignificantNameLength && result_.LongName.empty()) result_.LongName = name;
         return node->Value;
     }
 
@@ -209,7 +224,7 @@ private:
     const bool symbolsAllowed_;
     const std::uint16_t scope_;
     const SymbolContext& context_;
-    AssemblyError& error_;
+    Evaluation& result_;
 };
 
 }  // namespace
@@ -217,9 +232,26 @@ private:
 Evaluation Evaluate(std::string_view text, std::uint16_t location, bool symbolsAllowed, std::uint16_t scope,
                     const SymbolContext& context) {
     Evaluation result;
-    const std::uint16_t value = Evaluator(text, location, symbolsAllowed, scope, context, result.Error).Expression();
+    const std::uint16_t value = Evaluator(text, location, symbolsAllowed, scope, context, result).Expression();
     if (result.Error == AssemblyError::None) result.Value = value;
     return result;
+}
+
+std::string DetailText(const Evaluation& result) {
+    const std::string atFault = result.FaultAt != nullptr ? std::string(1, *result.FaultAt) : std::string();
+    switch (result.Detail) {
+        case FaultDetail::None: return "";
+        case FaultDetail::NoOperator: return "('" + atFault + "' is no operator)";
+        case FaultDetail::BeginsNoValue: return "('" + atFault + "' begins no value)";
+        case FaultDetail::NoHexDigit: return "($ without a hex digit)";
+        case FaultDetail::NoBinaryDigit: return "(% without a binary digit)";
+        case FaultDetail::OneCharacter: return "(one character between quotes expected)";
+        case FaultDetail::ValueMissing: return "(a value is missing at the end)";
+        case FaultDetail::ForParenthesis: return "(for this '(')";
+        case FaultDetail::Over65535: return "(" + std::to_string(result.Number) + " is over 65535)";
+        case FaultDetail::NameUndefined: return "'" + std::string(result.Name) + "'";
+    }
+    return "";
 }
 
 }  // namespace karvel

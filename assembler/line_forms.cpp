@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "assembler/expression.h"
+#include "assembler/line_errors.h"
 #include "assembler/source_unit.h"
+#include "assembler/warnings.h"
 #include "common/instruction_set.h"
 
 namespace karvel {
@@ -41,9 +43,13 @@ bool IsLocalName(std::string_view name) { return !name.empty() && name.front() =
 std::optional<std::uint16_t> EvaluateAt(std::string_view text, std::uint16_t location, SourceUnit& unit) {
     const Evaluation result = Evaluate(text, location, true, unit.Scope, unit);
     if (result.Error != AssemblyError::None) {
-        unit.Fail(result.Error);
+        if (!unit.Failed()) {
+            unit.FailAt(result.Error, result.FaultAt, DetailText(result));
+            unit.Fault.Name = std::string(result.Name);
+        }
         return std::nullopt;
     }
+    if (!result.LongName.empty()) CheckLongName(unit, result.LongName);
     return result.Value;
 }
 
@@ -58,11 +64,13 @@ std::optional<std::string_view> ProgramCounterExpression(std::string_view workLi
 }
 
 void AssignVariable(std::string_view name, SourceUnit& unit) {
+    CheckBlanksInTokens(unit);
     unit.RemoveBlanks();
     const auto value = EvaluateAtPC(unit.WorkLine.substr(2), unit);
-    if (!value) return;
+    if (!value) return DefinitionFailed(unit, name);
     if (unit.GlobalLabels->Find(name, 0) != nullptr || unit.GlobalConstants->Find(name, 0) != nullptr)
-        return unit.Fail(AssemblyError::RedefinedName);
+        return FailRedefinition(unit, name, false, 0);
+    NoteDefinition(unit, name, false, 0, name.data());
     unit.GlobalVariables->Add(name, *value, 0);
 }
 

@@ -1,12 +1,15 @@
 #include "assembler/operand.h"
 
+#include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "assembler/errors.h"
 #include "assembler/expression.h"
 #include "assembler/line_forms.h"
 #include "assembler/source_unit.h"
+#include "common/hex_text.h"
 
 namespace karvel {
 
@@ -15,6 +18,17 @@ using enum AddressingMode;
 namespace {
 
 bool HasMode(Mnemonic mnemonic, AddressingMode mode) { return FindOpcode(mnemonic, mode).has_value(); }
+
+// How the operand of each mode is written, for the message of an instruction that has no such form.
+constexpr std::array<std::string_view, AddressingModeCount> ModeFormTable = {
+    "without operand", "with A",      "with #value",   "with zp",     "with zp,X",   "with zp,Y",   "with addr",
+    "with addr,X",     "with addr,Y", "with a target", "with (zp,X)", "with (zp),Y", "with (addr)",
+};
+
+// The detail of error 11: the form the operand was read as.
+std::string NoSuchForm(Mnemonic mnemonic, AddressingMode mode) {
+    return "(" + std::string(MnemonicText(mnemonic)) + " has no form " + std::string(ModeFormTable[mode]) + ")";
+}
 
 // The operand's addressing mode and, when the trial of the zero-page rule evaluated
 // it without meeting a name, its value: evaluating it again with names allowed would
@@ -83,10 +97,12 @@ Classified Classify(Mnemonic mnemonic, SourceUnit& unit) {
 AddressingMode ClassifyOperand(Mnemonic mnemonic, SourceUnit& unit) { return Classify(mnemonic, unit).Mode; }
 
 void EncodeInstruction(Mnemonic mnemonic, SourceUnit& unit) {
+    // No operand: the fault is the statement's.
+    const char* const operandAt = unit.WorkLine.empty() ? nullptr : unit.WorkLine.data();
     const Classified classified = Classify(mnemonic, unit);
     const AddressingMode mode = classified.Mode;
     const auto opcode = FindOpcode(mnemonic, mode);
-    if (!opcode) return unit.Fail(AssemblyError::InvalidAddressingMode);
+    if (!opcode) return unit.FailAt(AssemblyError::InvalidAddressingMode, operandAt, NoSuchForm(mnemonic, mode));
     const unsigned length = InstructionLength[mode];
     std::uint16_t value = 0;
     if (length > 1) {
@@ -96,10 +112,15 @@ void EncodeInstruction(Mnemonic mnemonic, SourceUnit& unit) {
     }
     if (mode == Relative) {
         const auto distance = static_cast<std::int16_t>(static_cast<std::uint16_t>(value - (unit.PC + 2)));
-        if (distance < -128 || distance > 127) return unit.Fail(AssemblyError::BranchOutOfRange);
+        if (distance < -128 || distance > 127) {
+            const int beyond = distance > 127 ? distance - 127 : -128 - distance;
+            return unit.FailAt(AssemblyError::BranchOutOfRange, operandAt,
+                               "by " + std::to_string(beyond) + (beyond == 1 ? " byte" : " bytes") +
+                                   (distance > 127 ? " forward" : " backward") + " (target $" + HexWord(value) + ")");
+        }
         value = static_cast<std::uint8_t>(distance);
     } else if (length == 2 && value >= 256) {
-        return unit.Fail(AssemblyError::ByteOperandExpected);
+        return unit.FailAt(AssemblyError::ByteOperandExpected, operandAt, "($" + HexWord(value) + " is over $FF)");
     }
     unit.Image[unit.PC] = *opcode;
     if (length > 1) unit.Image[static_cast<std::uint16_t>(unit.PC + 1)] = static_cast<std::uint8_t>(value & 0xFF);

@@ -4,6 +4,7 @@
 
 #include "assembler/banner.h"
 #include "assembler/report.h"
+#include "assembler/warnings.h"
 #include "common/ascii_case.h"
 #include "common/disk_files.h"
 #include "common/file_names.h"
@@ -29,13 +30,45 @@ constexpr std::array<std::string_view, 13> UsageTable = {
     "Otherwise PRG file format will be used.",
 };
 
-constexpr std::array<LongOption<AssemblerSettings>, 7> LongOptionTable = {{
+// A count of at most five digits, as the assembler's other numbers are.
+bool ReadCount(std::string_view text, unsigned& count) {
+    if (text.empty() || text.size() > 5) return false;
+    count = 0;
+    for (const char digit : text) {
+        if (digit < '0' || digit > '9') return false;
+        count = count * 10 + static_cast<unsigned>(digit - '0');
+    }
+    return true;
+}
+
+constexpr std::array<LongOption<AssemblerSettings>, 11> LongOptionTable = {{
     {"--error-format", "gnu",
      [](AssemblerSettings& settings, std::string_view value) {
          settings.GnuDiagnostics = true;
          return value == "gnu";
      },
-     "errors also on standard error as FILE:LINE: error: TEXT"},
+     "errors also on standard error as FILE:LINE:COLUMN: error: TEXT"},
+    {"--max-errors", "N",
+     [](AssemblerSettings& settings, std::string_view value) { return ReadCount(value, settings.MaxErrors); },
+     "go on after an error until N errors are found (0: all); default 1"},
+    {"--warnings", "",
+     [](AssemblerSettings& settings, std::string_view) {
+         settings.Warnings = true;
+         return true;
+     },
+     "warn on standard error of lines that may not do what they look like"},
+    {"--no-warn", "NAME",
+     [](AssemblerSettings& settings, std::string_view value) {
+         settings.NoWarnings.emplace_back(value);
+         return WarningNamed(value).has_value();
+     },
+     "leave out the warnings of one kind (repeatable)"},
+    {"--warnings-as-errors", "",
+     [](AssemblerSettings& settings, std::string_view) {
+         settings.Warnings = settings.WarningsAsErrors = true;
+         return true;
+     },
+     "warnings are errors: the run writes no program file"},
     {"--vice-labels", "FILE",
      [](AssemblerSettings& settings, std::string_view value) {
          settings.ViceLabelsName = LimitFileName(value);

@@ -40,6 +40,10 @@ struct AssemblerSettings {
     std::string DiskFileName;
     std::string DiskName;
     std::string DiskId = "00";
+    unsigned MaxErrors = 1;               // --max-errors=N, 0: no limit
+    bool Warnings = false;                // --warnings
+    bool WarningsAsErrors = false;        // --warnings-as-errors
+    std::vector<std::string> NoWarnings;  // --no-warn=NAME, each a known kind
 };
 
 // Refused on a usage error. When accepted, the source, output and report names are completed.

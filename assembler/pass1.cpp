@@ -2,9 +2,11 @@
 
 #include "assembler/directives.h"
 #include "assembler/errors.h"
+#include "assembler/line_errors.h"
 #include "assembler/line_forms.h"
 #include "assembler/operand.h"
 #include "assembler/source_unit.h"
+#include "assembler/warnings.h"
 #include "common/instruction_set.h"
 
 namespace karvel {
@@ -16,27 +18,41 @@ void DefineLabel(std::string_view name, SourceUnit& unit) {
     if (!IsLocalName(name)) {
         if (unit.GlobalConstants->Find(name, 0) != nullptr || unit.GlobalVariables->Find(name, 0) != nullptr ||
             !unit.GlobalLabels->Add(name, unit.PC, 0))
-            return unit.Fail(AssemblyError::RedefinedName);
+            return FailRedefinition(unit, name, false, 0);
+        NoteDefinition(unit, name, false, 0, name.data());
         unit.Scope = unit.PC;
     } else if (unit.LocalConstants->Find(name, unit.Scope) != nullptr ||
                !unit.LocalLabels->Add(name, unit.PC, unit.Scope)) {
-        unit.Fail(AssemblyError::RedefinedName);
+        FailRedefinition(unit, name, true, unit.Scope);
+    } else {
+        NoteDefinition(unit, name, true, unit.Scope, name.data());
     }
 }
 
 /// constant ::= name '=' expression
 void DefineConstant(std::string_view name, SourceUnit& unit) {
+    CheckBlanksInTokens(unit);
     unit.RemoveBlanks();
     const auto value = EvaluateAtPC(unit.WorkLine.substr(1), unit);
-    if (!value) return;
+    if (!value) return DefinitionFailed(unit, name);
     if (!IsLocalName(name)) {
         if (unit.GlobalLabels->Find(name, 0) != nullptr || unit.GlobalVariables->Find(name, 0) != nullptr ||
             !unit.GlobalConstants->Add(name, *value, 0))
-            unit.Fail(AssemblyError::RedefinedName);
+            return FailRedefinition(unit, name, false, 0);
+        NoteDefinition(unit, name, false, 0, name.data());
     } else if (unit.LocalLabels->Find(name, unit.Scope) != nullptr ||
                !unit.LocalConstants->Add(name, *value, unit.Scope)) {
-        unit.Fail(AssemblyError::RedefinedName);
+        FailRedefinition(unit, name, true, unit.Scope);
+    } else {
+        NoteDefinition(unit, name, true, unit.Scope, name.data());
     }
+}
+
+// What the statement's first word was taken for.
+std::string SyntaxErrorDetail(const Token& token) {
+    if (token.Text.empty()) return "(a label needs a mnemonic or a directive after it)";
+    if (token.Text == "*") return "(expected *= or *:= and an address)";
+    return "('" + std::string(token.Text) + "' is no mnemonic, directive or *=)";
 }
 
 }  // namespace
@@ -47,12 +63,18 @@ void RunPass1(SourceUnit& unit) {
     ++unit.Run().Pass1Runs;
     // A line defines at most one label; index room that stays unused costs nothing.
     unit.GlobalLabels->ReserveNames(unit.LineCount());
+    if (unit.Run().KeepDefinitionPlaces) unit.Run().Definitions.Reserve(unit.LineCount());
     unit.PC = unit.Options.StartAddress;
+    const bool goesOn = unit.Run().GoesOnAfterErrors();
+    unit.Pass1LineEnds.clear();
     while (!unit.Failed() && !unit.AtEndOfSource()) {
         unit.ReadSourceLine();
         if (!unit.WorkLine.empty()) HandleLinePass1(unit);
+        if (goesOn) unit.Pass1LineEnds.push_back(unit.PC | (unit.Failed() ? FailedInPass1 : 0));
+        if (unit.Failed()) GoOnAfterLineError(unit);
     }
     unit.CloseSource();
+    RestoreFirstError(unit);
 }
 
 /// line      ::= name '=' expression | name ':=' expression | [label] statement
@@ -74,6 +96,7 @@ void HandleLinePass1(SourceUnit& unit) {
             mnemonic = MnemonicOfToken(token.Text);
         }
     }
+    CheckBlanksInTokens(unit);
     unit.RemoveBlanks();
 
     if (mnemonic != Mnemonic::None) {
@@ -81,12 +104,12 @@ void HandleLinePass1(SourceUnit& unit) {
         unit.PC = static_cast<std::uint16_t>(unit.PC + InstructionLength[mode]);
     } else if (token.Text == "*" && unit.WorkLine.size() > 1) {
         const auto expression = ProgramCounterExpression(unit.WorkLine);
-        if (!expression) return unit.Fail(AssemblyError::SyntaxError);
+        if (!expression) return unit.FailAt(AssemblyError::SyntaxError, token.Text.data(), "(expected *= or *:=)");
         if (const auto address = EvaluateAtPC(*expression, unit)) unit.PC = *address;
     } else if (token.Text.starts_with('.')) {
         DirectivePass1(token.Text, unit);
     } else {
-        unit.Fail(AssemblyError::SyntaxError);
+        unit.FailAt(AssemblyError::SyntaxError, token.Text.data(), SyntaxErrorDetail(token));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "assembler/directives.h"
 #include "assembler/errors.h"
+#include "assembler/line_errors.h"
 #include "assembler/line_forms.h"
 #include "assembler/operand.h"
 #include "assembler/report.h"
@@ -16,17 +17,27 @@ void RunPass2(SourceUnit& unit) {
     unit.PC = unit.Options.StartAddress;
     unit.NextPC = unit.PC;
     unit.Scope = 0;
+    const bool goesOn = unit.Run().GoesOnAfterErrors();
+    unit.LinesReadInPass2 = 0;
     while (!unit.Failed() && !unit.AtEndOfSource()) {
         unit.Flags = {};
         unit.ReadSourceLine();
         ++unit.LinesInFile;
         ++unit.Counts.TotalLines;
-        if (!unit.WorkLine.empty()) HandleLinePass2(unit);
+        const std::uint32_t* pass1End = nullptr;
+        if (goesOn && unit.LinesReadInPass2 < unit.Pass1LineEnds.size())
+            pass1End = &unit.Pass1LineEnds[unit.LinesReadInPass2++];
+        const bool failedInPass1 = pass1End != nullptr && (*pass1End & FailedInPass1) != 0;
+        if (!unit.WorkLine.empty() && !failedInPass1) HandleLinePass2(unit);
         // Also empty lines, and the line that has just failed.
         WriteCompilingListLine(unit);
+        if (pass1End != nullptr && (failedInPass1 || unit.Failed()))
+            unit.NextPC = static_cast<std::uint16_t>(*pass1End);
+        if (unit.Failed()) GoOnAfterLineError(unit);
         unit.PC = unit.NextPC;
     }
     unit.CloseSource();
+    RestoreFirstError(unit);
     const FileNameParts parts = SplitFileName(unit.FileName);
     unit.SourceFiles->Add(parts.Name + parts.Extension, unit.LinesInFile, unit.FileSequence);
     ++unit.FileSequence;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "assembler/assemble_unit.h"
 #include "assembler/banner.h"
 #include "assembler/errors.h"
 #include "assembler/source_unit.h"
@@ -158,6 +159,8 @@ void WriteReportHead(SourceUnit& unit) {
 
 void WriteCompilingListLine(SourceUnit& unit) {
     if (unit.Flags.EndReached) return;
+    // A run that goes on after an error lists what a run that stopped there would.
+    if (unit.Run().ListingClosed && (unit.ListingClosed || IncludedAfterListingClosed(unit))) return;
     const SourceUnit& main = MainUnit(unit);
     OutputFile* report = OpenReport(unit);
     if (report == nullptr || main.Options.ReportName.empty() || !main.Options.WriteCompilingList) return;

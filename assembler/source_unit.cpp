@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "assembler/warnings.h"
 #include "common/file_names.h"
 
 namespace karvel {
 
 namespace {
+
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsDirectorySeparator(char character) { return character == '/' || character == '\\'; }
 
@@ -65,6 +68,8 @@ SourceText* SourceCache::Open(const std::string& printedName) {
     } else {
         auto loaded = std::make_unique<SourceText>();
         if (!ReadWholeFile(printedName, loaded->Contents)) return nullptr;
+        // Editors on Windows put a UTF-8 byte-order mark in front of the first line.
+        if (loaded->Contents.starts_with(Utf8ByteOrderMark)) loaded->Contents.erase(0, Utf8ByteOrderMark.size());
         loaded->Top = TextLineCursor(loaded->Contents);
         for (TextLineCursor cursor = loaded->Top; !cursor.AtEnd(); ++loaded->LineCount) {
             loaded->LastLine = {cursor.Position(), loaded->LineCount};
@@ -184,6 +189,8 @@ void SourceUnit::StandAtLine(LinePlace place) {
     LineNumber = static_cast<std::uint16_t>(place.Index + 1);
     nextLine_ = place.Index + 1;
     WorkLine = std::string_view(workBuffer_.data(), MakeWorkLine(RawLine, workBuffer_.data()));
+    workFromRawLine_ = true;
+    squeezedFrom_ = std::string::npos;
 }
 
 void SourceUnit::RemoveBlanks() {
@@ -191,6 +198,7 @@ void SourceUnit::RemoveBlanks() {
     const char* const buffer = workBuffer_.data();
     if (WorkLine.data() < buffer || WorkLine.data() > buffer + workBuffer_.size()) SetWorkLine(WorkLine);
     char* const start = workBuffer_.data() + (WorkLine.data() - workBuffer_.data());
+    if (squeezedFrom_ == std::string::npos) squeezedFrom_ = static_cast<std::size_t>(start - buffer);
     WorkLine = std::string_view(start, RemoveBlanksOutsideQuotes(start, WorkLine.size()));
 }
 
@@ -199,6 +207,7 @@ void SourceUnit::SetWorkLine(std::string_view text) {
     if (workBuffer_.size() < copy.size()) workBuffer_.resize(copy.size());
     std::copy(copy.begin(), copy.end(), workBuffer_.begin());
     WorkLine = std::string_view(workBuffer_.data(), copy.size());
+    workFromRawLine_ = false;
 }
 
 bool SourceUnit::FindSourceLabel(std::string_view name) {
@@ -229,7 +238,10 @@ void SourceUnit::SkipToEnd() {
 }
 
 void SourceUnit::PropagateIncludeError(const SourceUnit& child) {
-    if (child.ErrorCode == AssemblyError::CannotOpenSource) return Fail(AssemblyError::CannotOpenInclude);
+    if (child.ErrorCode == AssemblyError::CannotOpenSource) {
+        run_->IncludeFailed = true;
+        return FailAt(AssemblyError::CannotOpenInclude, WorkLine.data(), "'" + child.OpenName + "'");
+    }
     Fail(AssemblyError::ErrorInIncludeFile);
     if (child.ErrorCode == AssemblyError::ErrorInIncludeFile) {
         IncludeError = child.IncludeError;
@@ -240,8 +252,43 @@ void SourceUnit::PropagateIncludeError(const SourceUnit& child) {
     }
 }
 
+void SourceUnit::FailAt(AssemblyError error, const char* where, std::string detail) {
+    if (Failed()) return;
+    FailAtColumn(error, ColumnOf(where), std::move(detail));
+}
+
+void SourceUnit::FailAtColumn(AssemblyError error, unsigned column, std::string detail) {
+    if (Failed()) return;
+    Fail(error);
+    Fault.Column = column;
+    Fault.Detail = std::move(detail);
+}
+
+unsigned SourceUnit::ColumnOf(const char* where) const {
+    std::size_t raw = 0;
+    while (raw < RawLine.size() && IsBlank(RawLine[raw])) ++raw;
+    const char* const buffer = workBuffer_.data();
+    if (where == nullptr || !workFromRawLine_ || where < buffer || where > buffer + workBuffer_.size())
+        return CharacterColumn(RawLine, raw);
+    // The work line is the line from its first non-blank on, one character for one,
+    // up to where RemoveBlanks began; after that its blanks outside quotes are gone.
+    const auto offset = static_cast<std::size_t>(where - buffer);
+    if (offset <= squeezedFrom_) return CharacterColumn(RawLine, raw + offset);
+    raw += squeezedFrom_;
+    bool inQuotes = false;
+    for (std::size_t kept = squeezedFrom_; raw < RawLine.size(); ++raw) {
+        const char character = RawLine[raw];
+        if (!inQuotes && IsBlank(character)) continue;
+        if (kept == offset) break;
+        if (character == '"') inQuotes = !inQuotes;
+        ++kept;
+    }
+    return CharacterColumn(RawLine, raw);
+}
+
 void SourceUnit::RecordEmitted(std::uint16_t next, bool isCode) {
     const auto count = static_cast<std::uint16_t>(next - PC);
+    CheckWrittenBytes(*this, PC, count);
     if (isCode) {
         Counts.CodeBytes = static_cast<std::uint16_t>(Counts.CodeBytes + count);
         ++Counts.InstructionCount;
@@ -259,6 +306,11 @@ void SourceUnit::RecordEmitted(std::uint16_t next, bool isCode) {
         Written.HighestAddress = last;
     if (PC < Written.LowestAddress) Written.LowestAddress = PC;
     NextPC = next;
+}
+
+const std::string* SourceUnit::InternedPath() {
+    if (internedPath_ == nullptr) internedPath_ = &*run_->Paths.insert(OpenedPath).first;
+    return internedPath_;
 }
 
 const std::string* SourceUnit::FullName() {

@@ -7,17 +7,23 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "assembler/diagnostics.h"
 #include "assembler/errors.h"
+#include "assembler/line_errors.h"
 #include "assembler/line_tokens.h"
 #include "assembler/options.h"
 #include "assembler/symbol_tables.h"
+#include "assembler/warnings.h"
 #include "common/host_files.h"
 #include "common/memory_image.h"
 
@@ -83,6 +89,55 @@ struct SharedRunState {
     // settled: false stops the run before anything is written.
     std::function<bool(const SourceUnit& main)> OutputsMayBeWritten;
 
+    // The errors of the run as found, and how many a run may find before it stops
+    // (0: no limit). With one, the first error ends the run.
+    std::vector<Diagnostic> Diagnostics;
+    unsigned MaxErrors = 1;
+    unsigned ErrorCount = 0;
+    // Where each name was first defined, for the note of a second definition; kept
+    // only when asked for, as it costs time on every definition.
+    bool KeepDefinitionPlaces = false;
+    DefinitionPlaces Definitions;
+    // Each source file's path as opened, once, for the places that refer to it.
+    std::unordered_set<std::string> Paths;
+    // What makes a later error only a consequence of an earlier one: names whose
+    // definition failed, and an included file that could not be read, whose names
+    // are then unknown.
+    std::unordered_set<std::string> FailedDefinitions;
+    bool IncludeFailed = false;
+    // Some unit stopped writing its compiling list after an error.
+    bool ListingClosed = false;
+
+    // The warnings asked for; each reported once per file, line and kind. For the
+    // overlap warning, which line wrote each address last (0: none yet, else a
+    // place's number plus one).
+    WarningSettings Warnings;
+    unsigned WarningCount = 0;
+    std::set<std::tuple<const std::string*, std::size_t, WarningKind>> WarnedLines;  // by line index
+    std::vector<std::uint32_t> ByteWriters;
+    struct WritePlace {
+        const std::string* Path;
+        std::uint16_t Line;
+    };
+    std::vector<WritePlace> WritePlaces;
+    // The overlap warning that the next line's bytes extend when they go on where
+    // the last overlapping ones ended: one warning per run of overwritten bytes.
+    struct OpenOverlap {
+        std::size_t Diagnostic;
+        std::uint16_t First;
+        std::uint16_t Next;
+    };
+    std::optional<OpenOverlap> LastOverlap;
+    // The full text of each name longer than the significant length, by its significant part.
+    std::unordered_map<std::string, std::string> LongNames;
+
+    // After a jump loop, or a line that fails again because a jump came back to it,
+    // nothing can go on: the loop would not end.
+    bool Stopped = false;
+
+    bool GoesOnAfterErrors() const { return MaxErrors != 1; }
+    bool ErrorLimitReached() const { return Stopped || (MaxErrors != 0 && ErrorCount >= MaxErrors); }
+
     // FullFileName(name, ".ASM"), worked out once per name and run; equal full names
     // give the same pointer.
     const std::string* FullSourceName(std::string_view name);
@@ -140,6 +195,25 @@ struct IncludeErrorSite {
     std::vector<IncludeStep> Includers;
 };
 
+// What the current line's error adds to its number: the column where the fault
+// begins (0: not known), the text after the message, the name that error 5 did not
+// find, and a note on another place.
+struct LineFault {
+    unsigned Column = 0;
+    std::string Detail;
+    std::string Name;
+    std::optional<DiagnosticNote> Note;
+};
+
+// A unit's first error as the screen and the report show it, kept while the pass
+// goes on to find more.
+struct FirstUnitError {
+    AssemblyError Code = AssemblyError::None;
+    std::uint16_t Line = 0;
+    std::string_view RawLine;
+    IncludeErrorSite IncludeError;
+};
+
 class SourceUnit;
 
 // Bytes that an .INCBIN line of pass 1 put into the image from Start on.
@@ -153,6 +227,9 @@ struct KeptInclude {
     AssemblyOptions Inherited;
     std::unique_ptr<SourceUnit> Unit;
 };
+
+// The mark of a line that failed in pass 1 among the addresses of Pass1LineEnds.
+inline constexpr std::uint32_t FailedInPass1 = 0x10000;
 
 class SourceUnit : public SymbolContext {
 public:
@@ -196,6 +273,18 @@ public:
     // pass 1 would have. Empty for the main unit, which is never kept.
     std::vector<std::shared_ptr<const LoadedBytes>> Pass1Loads;
 
+    // When the run goes on after errors: the fault of the current line, the unit's
+    // first error, and for each line that pass 1 read, in order, the address after
+    // it and whether it failed; pass 2 reads the same lines, leaves out those that
+    // failed and keeps pass 1's addresses after a line that fails, so that one error
+    // does not move every address after it.
+    LineFault Fault;
+    std::optional<FirstUnitError> FirstError;
+    std::vector<std::uint32_t> Pass1LineEnds;
+    std::size_t LinesReadInPass2 = 0;
+    bool ListingClosed = false;                                   // no compiling list after this unit's first error
+    std::set<std::pair<std::size_t, AssemblyError>> FailedLines;  // by line index
+
     // The line reader: the line last read and what is left of it to handle.
     std::uint16_t LineNumber = 0;
     std::string_view RawLine;   // as in the file (at most 255 characters)
@@ -229,6 +318,14 @@ public:
     // Rewinds and reads every line, leaving the reader at the end.
     void SkipToEnd();
     void PropagateIncludeError(const SourceUnit& child);
+    // The error with the place of its fault (a character of the work line) and its detail.
+    void FailAt(AssemblyError error, const char* where, std::string detail = {});
+    void FailAtColumn(AssemblyError error, unsigned column, std::string detail = {});
+    // The column in the line as written of a character of the work line; of the
+    // statement's first character when the place is not one.
+    unsigned ColumnOf(const char* where) const;
+    // OpenedPath, kept by the run for as long as it lasts.
+    const std::string* InternedPath();
     // Books the bytes just written from PC up to next (exclusive).
     void RecordEmitted(std::uint16_t next, bool isCode);
 
@@ -248,7 +345,12 @@ private:
     bool open_ = false;
     const std::string* fullName_ = nullptr;
     std::string identity_;
+    const std::string* internedPath_ = nullptr;
     std::string workBuffer_;
+    // Whether the work buffer holds the line read, and from which character of it on
+    // RemoveBlanks squeezed it: what the columns are worked out from.
+    bool workFromRawLine_ = false;
+    std::size_t squeezedFrom_ = std::string::npos;
 };
 
 }  // namespace karvel

@@ -67,14 +67,19 @@ PY
 ratio() { python3 -c "print('%.2f' % ($1 / $2))"; }
 
 karvel_flat="$KARVEL flat200k.asm"
-peers=("$karvel_flat")
+# Every error found, the warnings and the lines for editors: the same source, in the
+# same run of measurements (its blocks at the same address give overlap warnings).
+karvel_diagnostics="$KARVEL flat200k.asm --max-errors=0 --warnings --error-format=gnu"
+peers=("$karvel_flat" "$karvel_diagnostics")
 have 64tass && peers+=("64tass -q -o flat64.prg flat200k.s")
 have acme && peers+=("acme -f cbm -o flatacme.prg flat200k.a")
 mapfile -t medians < <(measure "${peers[@]}")
 echo "KARVEL 200,000-line source: ${medians[0]} s"
-index=1
+echo "  with --max-errors=0 --warnings --error-format=gnu: ${medians[1]} s"
+index=2
 if have 64tass; then
-    echo "64tass same program:        ${medians[$index]} s  (KARVEL/64tass = $(ratio "${medians[0]}" "${medians[$index]}"))"
+    echo "64tass same program:        ${medians[$index]} s  (KARVEL/64tass = $(ratio "${medians[0]}" "${medians[$index]}")," \
+        "with the diagnostic options $(ratio "${medians[1]}" "${medians[$index]}"))"
     index=$((index + 1))
 fi
 if have acme; then

@@ -24,6 +24,34 @@ TEST(LineReaderTest, LinesEndAtCrLfOrBothAndCtrlZEndsTheFile) {
     EXPECT_EQ(unit.LineNumber, 4);
 }
 
+// Only at the very start of a file is the mark no text; an included file may carry one too.
+TEST(LineReaderTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        std::string Main;
+        std::string Included;
+        AssemblyError Error;
+        std::uint16_t Line;  // of the error
+    };
+    const std::vector<Case> cases = {
+        {mark + " *=$C000\r\n NOP\r\n", "", AssemblyError::None, 0},
+        {mark + "START NOP\r\n", "", AssemblyError::None, 0},
+        {mark, "", AssemblyError::None, 0},
+        {" NOP\r\n" + mark + " NOP\r\n", "", AssemblyError::SyntaxError, 2},
+        {mark + mark + " NOP\r\n", "", AssemblyError::SyntaxError, 1},
+        {" .INCLUDE PART\r\n", mark + "PART NOP\r\n", AssemblyError::None, 0},
+    };
+    for (const Case& c : cases) {
+        assembler_test::Assembly assembly;
+        if (!c.Included.empty()) assembly.Write("PART.ASM", c.Included);
+        SourceUnit& unit = assembly.Assemble(c.Main);
+        EXPECT_EQ(unit.ErrorCode, c.Error) << c.Main;
+        if (c.Error != AssemblyError::None) {
+            EXPECT_EQ(unit.LineNumber, c.Line) << c.Main;
+        }
+    }
+}
+
 TEST(LineReaderTest, LongLinesKeepTheirFirst255Characters) {
     assembler_test::Assembly assembly;
     SourceUnit& unit = assembly.Open("LONG.ASM", std::string(300, 'x') + "\r\nnext\r\n" + std::string(100000, 'y'));
