@@ -10,6 +10,7 @@
 
 #include "common/memory_image.h"
 #include "common/program_files.h"
+#include "disassembler/loaded_prg.h"
 #include "support/test_support.h"
 
 using namespace test_support;
@@ -132,18 +133,6 @@ TEST_F(DormikCorpus, TapeAndP00FilesLoad) {
         EXPECT_NE(run.Output.find(" from $" + Hex4(start) + " to $" + Hex4(end) + "\n"), std::string::npos)
             << run.Output;
     }
-}
-
-// The program file of one input (an entry of a T64 file), as KARVEL writes a PRG:
-// load address, then the bytes.
-std::string LoadedAsPrg(const std::filesystem::path& file, std::uint16_t entry) {
-    auto image = std::make_unique<MemoryImage>();
-    std::uint16_t start = 0, end = 0;
-    std::string name = file.string();
-    if (LoadProgramFile(*image, name, start, end, entry) != LoadResult::LoadOk) return {};
-    std::string prg{static_cast<char>(start & 0xFF), static_cast<char>(start >> 8)};
-    for (unsigned address = start; address <= end; ++address) prg += static_cast<char>(image->Bytes[address]);
-    return prg;
 }
 
 // dormik --labels, then karvel on its source: the program file that comes back.

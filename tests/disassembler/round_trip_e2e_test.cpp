@@ -15,6 +15,7 @@
 #include "common/instruction_set.h"
 #include "common/memory_image.h"
 #include "common/program_files.h"
+#include "disassembler/loaded_prg.h"
 #include "disassembler/random_programs.h"
 #include "support/test_support.h"
 
@@ -129,18 +130,6 @@ protected:
 
     std::string path_;
 };
-
-// The program file of one input (an entry of a T64 file) as a PRG: load address,
-// then the bytes.
-std::string LoadedAsPrg(const std::filesystem::path& file, std::uint16_t entry) {
-    auto image = std::make_unique<MemoryImage>();
-    std::uint16_t start = 0, end = 0;
-    std::string name = file.string();
-    if (LoadProgramFile(*image, name, start, end, entry) != LoadResult::LoadOk) return {};
-    std::string prg{static_cast<char>(start & 0xFF), static_cast<char>(start >> 8)};
-    for (unsigned address = start; address <= end; ++address) prg += static_cast<char>(image->Bytes[address]);
-    return prg;
-}
 
 std::string PrgOf(const dormik::Program& program) {
     return std::string{static_cast<char>(program.Start & 0xFF), static_cast<char>(program.Start >> 8)} + program.Data;
