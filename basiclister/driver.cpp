@@ -77,15 +77,9 @@ int RunListra(const std::vector<std::string>& arguments) {
     if (image == nullptr) return Fail("Not enough memory");
 
     if (settings.DiskDirectory) return WriteDiskDirectory(settings);
-    if (!settings.DiskFileName.empty()) {
-        if (DiskProblem problem = LoadDiskFile(*image, settings.InputFileName, settings.DiskFileName,
-                                               settings.LoadStart, settings.LoadEnd))
-            return Fail(*problem);
-    } else {
-        const LoadResult result =
-            LoadProgramFile(*image, settings.InputFileName, settings.LoadStart, settings.LoadEnd, settings.EntryNumber);
-        if (result != LoadResult::LoadOk) return Fail(LoadFailureMessage(result, settings.InputFileName));
-    }
+    if (DiskProblem problem = LoadProgramInput(*image, settings.InputFileName, settings.DiskFileName,
+                                               settings.EntryNumber, settings.LoadStart, settings.LoadEnd))
+        return Fail(*problem);
 
     OutputFile output;
     if (!output.Create(settings.OutputFileName))

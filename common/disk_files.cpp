@@ -78,6 +78,14 @@ DiskProblem LoadDiskFile(MemoryImage& memory, const std::string& imageName, std:
     return std::nullopt;
 }
 
+DiskProblem LoadProgramInput(MemoryImage& memory, std::string& inputName, std::string_view diskFileName,
+                             std::uint16_t entry, std::uint16_t& start, std::uint16_t& end) {
+    if (!diskFileName.empty()) return LoadDiskFile(memory, inputName, diskFileName, start, end);
+    const LoadResult result = LoadProgramFile(memory, inputName, start, end, entry);
+    if (result != LoadResult::LoadOk) return LoadFailureMessage(result, inputName);
+    return std::nullopt;
+}
+
 std::vector<std::string> DirectoryListingLines(const DiskImage& image, const std::vector<DirectoryEntry>& entries) {
     std::vector<std::string> lines;
     // The disk name is shown whole, padding and all.

@@ -19,6 +19,12 @@ DiskProblem ReadDiskImageFile(const std::string& name, DiskImage& image, bool to
 DiskProblem LoadDiskFile(MemoryImage& memory, const std::string& imageName, std::string_view typedName,
                          std::uint16_t& start, std::uint16_t& end);
 
+// The input of DORMIK and LISTRA: the file of the disk image that the typed name
+// matches when one is given, else the program file itself (entry of a T64 file),
+// whose name the loader completes.
+DiskProblem LoadProgramInput(MemoryImage& memory, std::string& inputName, std::string_view diskFileName,
+                             std::uint16_t entry, std::uint16_t& start, std::uint16_t& end);
+
 // The directory as LOAD"$",8 and LIST show it, in code page 437.
 std::vector<std::string> DirectoryListingLines(const DiskImage& image, const std::vector<DirectoryEntry>& entries);
 DiskProblem ListDirectory(const std::string& imageName, std::vector<std::string>& lines);
