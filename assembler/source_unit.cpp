@@ -59,6 +59,18 @@ void AddressRange::Include(std::uint16_t first, std::uint16_t last) {
     HighestAddress = std::max(HighestAddress, last);
 }
 
+const std::string* SourceCache::EditorText(const std::string& hostPath) const {
+    if (editorTexts_ == nullptr) return nullptr;
+    const auto edited = editorTexts_->find(AbsoluteHostPath(hostPath));
+    return edited != editorTexts_->end() ? &edited->second : nullptr;
+}
+
+std::vector<std::string> SourceCache::HostPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, text] : byHostPath_) paths.push_back(path);
+    return paths;
+}
+
 SourceText* SourceCache::Open(const std::string& printedName) {
     if (auto known = byPrintedName_.find(printedName); known != byPrintedName_.end()) return known->second;
     const std::string hostPath = ResolveExistingPath(printedName);
@@ -67,7 +79,10 @@ SourceText* SourceCache::Open(const std::string& printedName) {
         text = known->second.get();
     } else {
         auto loaded = std::make_unique<SourceText>();
-        if (!ReadWholeFile(printedName, loaded->Contents)) return nullptr;
+        if (const std::string* edited = EditorText(hostPath))
+            loaded->Contents = *edited;
+        else if (!ReadWholeFile(printedName, loaded->Contents))
+            return nullptr;
         // Editors on Windows put a UTF-8 byte-order mark in front of the first line.
         if (loaded->Contents.starts_with(Utf8ByteOrderMark)) loaded->Contents.erase(0, Utf8ByteOrderMark.size());
         loaded->Top = TextLineCursor(loaded->Contents);

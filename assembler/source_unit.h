@@ -52,8 +52,16 @@ class SourceCache {
 public:
     // Null when the file cannot be opened.
     SourceText* Open(const std::string& printedName);
+    // Texts that stand in for files on disk, by absolute host path: what an editor
+    // holds, unsaved changes included. Not owned; null for none.
+    void UseEditorTexts(const std::unordered_map<std::string, std::string>* texts) { editorTexts_ = texts; }
+    // The host path of every file read.
+    std::vector<std::string> HostPaths() const;
 
 private:
+    const std::string* EditorText(const std::string& hostPath) const;
+
+    const std::unordered_map<std::string, std::string>* editorTexts_ = nullptr;
     std::unordered_map<std::string, SourceText*> byPrintedName_;
     std::unordered_map<std::string, std::unique_ptr<SourceText>> byHostPath_;
 };
@@ -107,6 +115,8 @@ struct SharedRunState {
     bool IncludeFailed = false;
     // Some unit stopped writing its compiling list after an error.
     bool ListingClosed = false;
+    // A run that only looks for errors and names (the language server) creates no report.
+    bool WritesNoFiles = false;
 
     // The warnings asked for; each reported once per file, line and kind. For the
     // overlap warning, which line wrote each address last (0: none yet, else a
