@@ -40,7 +40,7 @@ bool ReadCount(std::string_view text, unsigned& count) {
     return true;
 }
 
-constexpr std::array<LongOption<AssemblerSettings>, 8> LongOptionTable = {{
+constexpr std::array<LongOption<AssemblerSettings>, 9> LongOptionTable = {{
     {"--error-format", "gnu",
      [](AssemblerSettings& settings, std::string_view value) {
          settings.GnuDiagnostics = true;
@@ -86,6 +86,9 @@ constexpr std::array<LongOption<AssemblerSettings>, 8> LongOptionTable = {{
          return true;
      },
      "look for .INCLUDE and .INCBIN files in DIR (repeatable)"},
+    // The driver starts the server before the banner; the row is here for --help.
+    {"--lsp", "", [](AssemblerSettings&, std::string_view) { return true; },
+     "be a language server for editors on standard input and output"},
 }};
 
 bool IsReportOption(std::string_view argument) {

@@ -1,0 +1,276 @@
+#include "assembler/language_server_requests.h"
+
+#include <map>
+#include <optional>
+
+#include "assembler/line_forms.h"
+#include "common/ascii_case.h"
+#include "common/hex_text.h"
+#include "common/instruction_set.h"
+
+namespace karvel {
+
+namespace {
+
+using protocol::Json;
+
+// The protocol's symbol kinds the names map to.
+constexpr int SymbolKindFunction = 12;
+constexpr int SymbolKindVariable = 13;
+constexpr int SymbolKindConstant = 14;
+constexpr int SeverityError = 1;
+constexpr int SeverityWarning = 2;
+
+Json RangeJson(const TextRange& range) { return protocol::Range(range.Line, range.Start, range.End); }
+
+Json DiagnosticJson(const ServerState& state, const EditorDiagnostic& editor) {
+    const Diagnostic& found = editor.Found;
+    Json diagnostic = {
+        {"range", RangeJson(editor.Range)},
+        {"severity", found.Severity == DiagnosticSeverity::Error ? SeverityError : SeverityWarning},
+        {"source", "karvel"},
+        {"message", found.Message()},
+    };
+    if (found.Notes.empty()) return diagnostic;
+    Json related = Json::array();
+    for (std::size_t at = 0; at < found.Notes.size(); ++at) {
+        const DiagnosticNote& note = found.Notes[at];
+        if (note.Place.Path.empty()) continue;
+        related.push_back(
+            {{"location",
+              {{"uri", state.Documents.UriOf(note.Place.Path)}, {"range", RangeJson(editor.NoteRanges[at])}}},
+             {"message", note.Text}});
+    }
+    diagnostic["relatedInformation"] = std::move(related);
+    return diagnostic;
+}
+
+// The diagnostics of every file the check read, an empty list for a file that had
+// some before and has none now.
+std::vector<Json> Publish(ServerState& state, const SourceAnalysis& analysis) {
+    std::map<std::string, Json> byFile;
+    for (const std::string& file : analysis.Files) byFile.emplace(file, Json::array());
+    for (const std::string& file : state.Published[analysis.MainPath]) byFile.emplace(file, Json::array());
+    std::set<std::string>& published = state.Published[analysis.MainPath];
+    published.clear();
+    for (const EditorDiagnostic& editor : analysis.Diagnostics) {
+        const std::string& path = editor.Found.Place.Path.empty() ? analysis.MainPath : editor.Found.Place.Path;
+        auto [entry, added] = byFile.emplace(path, Json::array());
+        entry->second.push_back(DiagnosticJson(state, editor));
+        published.insert(path);
+    }
+    std::vector<Json> messages;
+    for (auto& [path, diagnostics] : byFile)
+        messages.push_back(
+            protocol::Notification("textDocument/publishDiagnostics",
+                                   {{"uri", state.Documents.UriOf(path)}, {"diagnostics", std::move(diagnostics)}}));
+    return messages;
+}
+
+// The main source of the document checked again. A file that it reads is no longer a
+// main of its own.
+std::vector<Json> Check(ServerState& state, const std::string& path) {
+    const std::string main = MainSourceOf(state, path);
+    SourceAnalysis analysis = AnalyseSource(main, state.Documents, state.Settings);
+    for (std::size_t at = 1; at < analysis.Files.size(); ++at) {
+        state.Analyses.erase(analysis.Files[at]);
+        state.Published.erase(analysis.Files[at]);
+    }
+    std::vector<Json> messages = Publish(state, analysis);
+    state.Analyses.insert_or_assign(main, std::move(analysis));
+    return messages;
+}
+
+std::optional<std::string> DocumentPath(const Json& params) {
+    const Json* document = protocol::Member(params, "textDocument");
+    if (document == nullptr) return std::nullopt;
+    const auto uri = protocol::StringMember(*document, "uri");
+    if (!uri) return std::nullopt;
+    return PathOfUri(*uri);
+}
+
+bool IsNameCharacter(char character) {
+    return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') ||
+           (character >= '0' && character <= '9') || character == '_';
+}
+
+// Whether the byte index lies in the line's comment: after a ';' outside quotes.
+bool InComment(std::string_view line, std::size_t index) {
+    bool quoted = false;
+    for (std::size_t at = 0; at < index && at < line.size(); ++at) {
+        if (line[at] == '"') quoted = !quoted;
+        if (line[at] == ';' && !quoted) return true;
+    }
+    return false;
+}
+
+// A word under the cursor: the document, its line and the name there.
+struct WordAt {
+    std::string Path;
+    std::uint16_t Line = 0;  // from 1, as the assembler counts
+    std::string Word;
+    TextRange Range;
+};
+
+std::optional<WordAt> WordAtPosition(const ServerState& state, const Json& params) {
+    const auto position = protocol::PositionParams(params);
+    if (!position) return std::nullopt;
+    auto path = PathOfUri(position->Uri);
+    if (!path || position->Line >= 0xFFFF) return std::nullopt;
+    const std::string* text = state.Documents.Text(*path);
+    if (text == nullptr) return std::nullopt;
+    const std::string_view line = LineOfText(*text, position->Line);
+    const std::size_t at = ByteOfUtf16(line, position->Character);
+    std::size_t start = at;
+    std::size_t end = at;
+    while (start > 0 && IsNameCharacter(line[start - 1])) --start;
+    while (end < line.size() && IsNameCharacter(line[end])) ++end;
+    if (start == end || InComment(line, start)) return std::nullopt;
+    // A number, not a name: $FF, %101, 12.
+    if (line[start] >= '0' && line[start] <= '9') return std::nullopt;
+    if (start > 0 && (line[start - 1] == '$' || line[start - 1] == '%')) return std::nullopt;
+    WordAt word;
+    word.Path = std::move(*path);
+    word.Line = static_cast<std::uint16_t>(position->Line + 1);
+    word.Word = std::string(line.substr(start, end - start));
+    word.Range = {position->Line, Utf16OfByte(line, start), Utf16OfByte(line, end)};
+    return word;
+}
+
+const SourceAnalysis* AnalysisOf(const ServerState& state, const std::string& path) {
+    const auto found = state.Analyses.find(MainSourceOf(state, path));
+    return found != state.Analyses.end() ? &found->second : nullptr;
+}
+
+const NameDefinition* DefinitionUnder(const ServerState& state, const WordAt& word) {
+    const SourceAnalysis* analysis = AnalysisOf(state, word.Path);
+    if (analysis == nullptr) return nullptr;
+    return DefinitionOfUse(*analysis, word.Word, word.Path, word.Line);
+}
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ValueText(std::uint16_t value) { return "$" + HexWord(value) + " (" + std::to_string(value) + ")"; }
+
+int SymbolKindOf(NameKind kind) {
+    switch (kind) {
+        case NameKind::Constant:
+        case NameKind::LocalConstant: return SymbolKindConstant;
+        case NameKind::Variable: return SymbolKindVariable;
+        case NameKind::Label:
+        case NameKind::LocalLabel: return SymbolKindFunction;
+    }
+    return SymbolKindFunction;
+}
+
+}  // namespace
+
+Json InitializeResult() {
+    return {
+        {"capabilities",
+         {
+             {"positionEncoding", "utf-16"},
+             {"textDocumentSync", {{"openClose", true}, {"change", 1}, {"save", {{"includeText", false}}}}},
+             {"definitionProvider", true},
+             {"hoverProvider", true},
+             {"documentSymbolProvider", true},
+         }},
+        {"serverInfo", {{"name", "karvel"}}},
+    };
+}
+
+std::vector<Json> DocumentOpened(ServerState& state, const Json& params) {
+    const Json* document = protocol::Member(params, "textDocument");
+    if (document == nullptr) return {};
+    auto uri = protocol::StringMember(*document, "uri");
+    auto text = protocol::StringMember(*document, "text");
+    if (!uri || !text) return {};
+    const auto path = PathOfUri(*uri);
+    if (!path) return {};
+    state.Documents.Open(*path, std::move(*uri), std::move(*text));
+    return Check(state, *path);
+}
+
+std::vector<Json> DocumentChanged(ServerState& state, const Json& params) {
+    const auto path = DocumentPath(params);
+    const Json* changes = protocol::Member(params, "contentChanges");
+    if (!path || changes == nullptr || !changes->is_array()) return {};
+    // The server asked for whole texts: the last change without a range is the text.
+    std::optional<std::string> text;
+    for (const Json& change : *changes)
+        if (protocol::Member(change, "range") == nullptr)
+            if (auto whole = protocol::StringMember(change, "text")) text = std::move(whole);
+    if (!text || !state.Documents.Change(*path, std::move(*text))) return {};
+    return Check(state, *path);
+}
+
+std::vector<Json> DocumentSaved(ServerState& state, const Json& params) {
+    const auto path = DocumentPath(params);
+    if (!path || state.Documents.Text(*path) == nullptr) return {};
+    if (auto text = protocol::StringMember(params, "text")) state.Documents.Change(*path, std::move(*text));
+    return Check(state, *path);
+}
+
+std::vector<Json> DocumentClosed(ServerState& state, const Json& params) {
+    const auto path = DocumentPath(params);
+    if (!path || state.Documents.Text(*path) == nullptr) return {};
+    state.Documents.Close(*path);
+    // The file on disk stands for it now; a main of its own is forgotten with its diagnostics.
+    const std::string main = MainSourceOf(state, *path);
+    if (main != *path) return Check(state, *path);
+    std::vector<Json> messages;
+    for (const std::string& file : state.Published[main])
+        messages.push_back(protocol::Notification(
+            "textDocument/publishDiagnostics", {{"uri", state.Documents.UriOf(file)}, {"diagnostics", Json::array()}}));
+    state.Analyses.erase(main);
+    state.Published.erase(main);
+    return messages;
+}
+
+Json Definition(const ServerState& state, const Json& params) {
+    const auto word = WordAtPosition(state, params);
+    if (!word) return nullptr;
+    const NameDefinition* definition = DefinitionUnder(state, *word);
+    if (definition == nullptr) return nullptr;
+    return {{"uri", state.Documents.UriOf(definition->Path)}, {"range", RangeJson(definition->Range)}};
+}
+
+Json Hover(const ServerState& state, const Json& params) {
+    const auto word = WordAtPosition(state, params);
+    if (!word) return nullptr;
+    std::string text;
+    if (const NameDefinition* definition = DefinitionUnder(state, *word)) {
+        text = "**" + definition->Written + "** " + std::string(NameKindText(definition->Kind));
+        if (definition->Value) text += " = " + ValueText(*definition->Value);
+        text += "\n\ndefined in " + FileNameOf(definition->Path) + ":" + std::to_string(definition->Line);
+    } else if (const Mnemonic mnemonic = MnemonicOfToken(UpperAsciiText(word->Word)); mnemonic != Mnemonic::None) {
+        text = "**" + std::string(MnemonicText(mnemonic)) + "** instruction";
+    } else {
+        return nullptr;
+    }
+    return {{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", RangeJson(word->Range)}};
+}
+
+Json DocumentSymbols(const ServerState& state, const Json& params) {
+    Json symbols = Json::array();
+    const auto path = DocumentPath(params);
+    if (!path) return symbols;
+    const SourceAnalysis* analysis = AnalysisOf(state, *path);
+    if (analysis == nullptr) return symbols;
+    for (const NameDefinition& definition : analysis->Definitions) {
+        if (definition.Path != *path) continue;
+        std::string detail(NameKindText(definition.Kind));
+        if (definition.Value) detail += " = " + ValueText(*definition.Value);
+        symbols.push_back({{"name", definition.Written},
+                           {"detail", detail},
+                           {"kind", SymbolKindOf(definition.Kind)},
+                           {"range", RangeJson(definition.Range)},
+                           {"selectionRange", RangeJson(definition.Range)}});
+    }
+    return symbols;
+}
+
+}  // namespace karvel
