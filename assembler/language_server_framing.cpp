@@ -63,6 +63,11 @@ bool FrameReader::ReadHeaderLine(std::string& line) {
 }
 
 Frame FrameReader::Next() {
+    if (skip_ > 0) {
+        const bool skipped = Take(skip_, nullptr);
+        skip_ = 0;
+        if (!skipped) return {FrameStatus::End, {}};
+    }
     std::optional<std::size_t> length;
     bool malformed = false;
     bool anyLine = false;
@@ -83,18 +88,27 @@ Frame FrameReader::Next() {
         else if (line.find(':') == std::string::npos)
             malformed = true;
     }
-    if (malformed || !length) return {FrameStatus::Malformed, {}};
-    std::size_t wanted = *length;
-    const bool tooLarge = wanted > LargestBody;
-    Frame frame{tooLarge ? FrameStatus::Malformed : FrameStatus::Message, {}};
-    while (wanted > 0) {
-        if (position_ == buffer_.size() && !Fill()) return {FrameStatus::End, {}};
-        const std::size_t take = std::min(wanted, buffer_.size() - position_);
-        if (!tooLarge) frame.Body.append(buffer_, position_, take);
-        position_ += take;
-        wanted -= take;
+    if (!length) return {FrameStatus::Malformed, {}};
+    // The body of a bad block is passed over too, the one over the limit after the
+    // error was answered: its client may be waiting for that answer.
+    if (malformed || *length > LargestBody) {
+        skip_ = *length;
+        return {FrameStatus::Malformed, {}};
     }
+    Frame frame{FrameStatus::Message, {}};
+    if (!Take(*length, &frame.Body)) return {FrameStatus::End, {}};
     return frame;
+}
+
+bool FrameReader::Take(std::size_t count, std::string* body) {
+    while (count > 0) {
+        if (position_ == buffer_.size() && !Fill()) return false;
+        const std::size_t take = std::min(count, buffer_.size() - position_);
+        if (body != nullptr) body->append(buffer_, position_, take);
+        position_ += take;
+        count -= take;
+    }
+    return true;
 }
 
 std::string FramedMessage(std::string_view body) {

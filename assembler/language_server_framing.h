@@ -18,7 +18,8 @@ struct Frame {
 
 // Reads frames from a byte source that gives at most the count asked for, 0 at the
 // end. A header block without a usable Content-Length is one Malformed frame and
-// reading goes on after it; so is a body larger than the limit, whose bytes are skipped.
+// reading goes on after it (after its body, when it gave a length); so is a body
+// larger than the limit, whose bytes are skipped.
 class FrameReader {
 public:
     using ByteSource = std::function<std::size_t(char* bytes, std::size_t count)>;
@@ -32,10 +33,13 @@ private:
     bool Fill();
     // A header line without its end, or false at the end of input.
     bool ReadHeaderLine(std::string& line);
+    // The next count bytes, appended to the body when there is one; false at the end.
+    bool Take(std::size_t count, std::string* body);
 
     ByteSource source_;
     std::string buffer_;
     std::size_t position_ = 0;
+    std::size_t skip_ = 0;  // bytes of a refused body still to pass over
 };
 
 // The body with its header, as written to the client.
