@@ -16,7 +16,7 @@ namespace {
 
 using protocol::Json;
 
-using RequestHandler = Json (*)(const ServerState&, const Json&);
+using RequestHandler = RequestAnswer (*)(const ServerState&, const Json&);
 using NotificationHandler = std::vector<Json> (*)(ServerState&, const Json&);
 
 struct RequestRow {
@@ -28,10 +28,14 @@ struct NotificationRow {
     NotificationHandler Handler;
 };
 
-constexpr std::array<RequestRow, 3> RequestTable = {{
+constexpr std::array<RequestRow, 7> RequestTable = {{
     {"textDocument/definition", Definition},
+    {"textDocument/references", References},
     {"textDocument/hover", Hover},
     {"textDocument/documentSymbol", DocumentSymbols},
+    {"workspace/symbol", WorkspaceSymbols},
+    {"textDocument/completion", Completion},
+    {"textDocument/rename", Rename},
 }};
 
 constexpr std::array<NotificationRow, 4> NotificationTable = {{
@@ -107,8 +111,13 @@ std::vector<std::string> LanguageServer::Receive(std::string_view body) {
     }
     if (state_.ShutDown)
         return {protocol::Text(protocol::ErrorResponse(*id, protocol::InvalidRequest, "the server is shut down"))};
-    for (const RequestRow& row : RequestTable)
-        if (row.Method == *method) return {protocol::Text(protocol::Response(*id, row.Handler(state_, params)))};
+    for (const RequestRow& row : RequestTable) {
+        if (row.Method != *method) continue;
+        RequestAnswer answer = row.Handler(state_, params);
+        if (auto* refusal = std::get_if<RequestRefusal>(&answer))
+            return {protocol::Text(protocol::ErrorResponse(*id, refusal->Code, refusal->Message))};
+        return {protocol::Text(protocol::Response(*id, std::move(std::get<Json>(answer))))};
+    }
     return {protocol::Text(protocol::ErrorResponse(*id, protocol::MethodNotFound, "unknown method " + *method))};
 }
 

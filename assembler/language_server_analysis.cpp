@@ -140,6 +140,7 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
     run.IncludeDirectories = settings.IncludeDirectories;
     run.MaxErrors = 0;
     run.KeepDefinitionPlaces = true;
+    main->RecordsNameUses = true;
     run.WritesNoFiles = true;
     run.Warnings.On.fill(true);
     AssembleUnit(*main);
@@ -171,6 +172,18 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
         TakeKindAndValue(*main, definition);
         analysis.Definitions.push_back(std::move(definition));
     }
+    // Both passes, and a second pass 1 of an include, meet a use again.
+    std::set<std::tuple<const std::string*, std::uint16_t, unsigned>> used;
+    for (const DefinitionPlaces::Place& place : run.NameUses.All()) {
+        if (place.Path == nullptr || !used.emplace(place.Path, place.Line, place.Column).second) continue;
+        NameUse use;
+        use.Name = std::string(place.Name.View());
+        use.Local = place.Local;
+        use.Scope = place.Scope;
+        use.Path = AbsolutePath(*place.Path);
+        use.Range = RangeAt(lines.Line(*place.Path, place.Line), place.Line, place.Column);
+        analysis.Uses.push_back(std::move(use));
+    }
     analysis.Files.push_back(mainPath);
     for (const std::string& path : run.Sources.HostPaths()) {
         const std::string absolute = AbsoluteHostPath(path);
@@ -180,16 +193,32 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
     return analysis;
 }
 
-const NameDefinition* DefinitionOfUse(const SourceAnalysis& analysis, std::string_view name, const std::string& path,
-                                      std::uint16_t line) {
+bool Names(const NameDefinition& definition, std::string_view name, bool local, std::uint16_t scope) {
+    return definition.Name == name && definition.Local == local && (!local || definition.Scope == scope);
+}
+
+const NameDefinition* DefinitionAt(const SourceAnalysis& analysis, std::string_view name, const std::string& path,
+                                   const TextRange& range) {
     const std::string compared = ComparedName(name);
+    const auto here = [&](const std::string& where, const TextRange& at) {
+        return where == path && at.Line == range.Line && at.Start == range.Start;
+    };
+    for (const NameUse& use : analysis.Uses) {
+        if (use.Name != compared || !here(use.Path, use.Range)) continue;
+        for (const NameDefinition& definition : analysis.Definitions)
+            if (Names(definition, use.Name, use.Local, use.Scope)) return &definition;
+    }
     const NameDefinition* before = nullptr;
     const NameDefinition* after = nullptr;
     for (const NameDefinition& definition : analysis.Definitions) {
         if (definition.Name != compared) continue;
+        if (here(definition.Path, definition.Range)) return &definition;
+    }
+    for (const NameDefinition& definition : analysis.Definitions) {
+        if (definition.Name != compared) continue;
         if (!definition.Local) return &definition;
         if (definition.Path != path) continue;
-        if (definition.Line <= line) {
+        if (definition.Range.Line <= range.Line) {
             if (before == nullptr || definition.Line >= before->Line) before = &definition;
         } else if (after == nullptr || definition.Line < after->Line) {
             after = &definition;

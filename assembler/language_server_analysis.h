@@ -46,8 +46,18 @@ struct EditorDiagnostic {
     std::vector<TextRange> NoteRanges;
 };
 
+// A use of a defined name in an expression.
+struct NameUse {
+    std::string Name;  // as compared
+    bool Local = false;
+    std::uint16_t Scope = 0;
+    std::string Path;
+    TextRange Range;
+};
+
 struct SourceAnalysis {
     std::string MainPath;
+    std::vector<NameUse> Uses;                  // in the order met, each place once
     std::vector<EditorDiagnostic> Diagnostics;  // in source order, paths absolute
     std::vector<NameDefinition> Definitions;
     std::vector<std::string> Files;  // every source file the run read, absolute, the main one first
@@ -63,10 +73,14 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
 // The name as the assembler compares it: upper case, at most its significant characters.
 std::string ComparedName(std::string_view name);
 
-// The definition a use of the name on that line of that file refers to: a local name
-// to the one of its scope (the nearest before the line in the file, else the first
-// after it), any other to its first definition. Null when there is none.
-const NameDefinition* DefinitionOfUse(const SourceAnalysis& analysis, std::string_view name, const std::string& path,
-                                      std::uint16_t line);
+// The definition the name at that place refers to: the one of the use there, or
+// the definition there; else, for a local name, the one of its scope (the nearest
+// before the line in the file, else the first after it), for any other its first
+// definition. Null when there is none.
+const NameDefinition* DefinitionAt(const SourceAnalysis& analysis, std::string_view name, const std::string& path,
+                                   const TextRange& range);
+
+// Whether a use or a definition names what the definition defines.
+bool Names(const NameDefinition& definition, std::string_view name, bool local, std::uint16_t scope);
 
 }  // namespace karvel

@@ -1,7 +1,10 @@
 #include "assembler/language_server_requests.h"
 
+#include <array>
 #include <map>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "assembler/line_forms.h"
 #include "common/ascii_case.h"
@@ -145,7 +148,7 @@ const SourceAnalysis* AnalysisOf(const ServerState& state, const std::string& pa
 const NameDefinition* DefinitionUnder(const ServerState& state, const WordAt& word) {
     const SourceAnalysis* analysis = AnalysisOf(state, word.Path);
     if (analysis == nullptr) return nullptr;
-    return DefinitionOfUse(*analysis, word.Word, word.Path, word.Line);
+    return DefinitionAt(*analysis, word.Word, word.Path, word.Range);
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -166,6 +169,65 @@ int SymbolKindOf(NameKind kind) {
     return SymbolKindFunction;
 }
 
+// Where the name is defined and used, as locations, the definitions first.
+std::vector<std::pair<std::string, TextRange>> PlacesOfName(const SourceAnalysis& analysis,
+                                                            const NameDefinition& target, bool withDefinitions) {
+    std::vector<std::pair<std::string, TextRange>> places;
+    if (withDefinitions)
+        for (const NameDefinition& definition : analysis.Definitions)
+            if (Names(definition, target.Name, target.Local, target.Scope))
+                places.emplace_back(definition.Path, definition.Range);
+    for (const NameUse& use : analysis.Uses)
+        if (Names(target, use.Name, use.Local, use.Scope)) places.emplace_back(use.Path, use.Range);
+    return places;
+}
+
+bool IsValidName(std::string_view name) {
+    if (name.empty() || (name.front() >= '0' && name.front() <= '9')) return false;
+    for (const char character : name)
+        if (!IsNameCharacter(character)) return false;
+    return true;
+}
+
+constexpr int CompletionKindFunction = 3;
+constexpr int CompletionKindVariable = 6;
+constexpr int CompletionKindKeyword = 14;
+constexpr int CompletionKindConstant = 21;
+
+// The directives as completion offers them: the name and its form.
+struct DirectiveForm {
+    std::string_view Name;
+    std::string_view Form;
+};
+constexpr std::array<DirectiveForm, 15> DirectiveFormTable = {{
+    {".OPT", ".OPT S|L|T[+|-], O=name, R=name"},
+    {".INCLUDE", ".INCLUDE file"},
+    {".INCBIN", ".INCBIN file"},
+    {".LABEL", ".LABEL name"},
+    {".GOTO", ".GOTO name"},
+    {".IF", ".IF expression .GOTO name"},
+    {".END", ".END"},
+    {".BYTE", ".BYTE expression, ..."},
+    {".WORD", ".WORD expression, ..."},
+    {".ASC", ".ASC \"text\""},
+    {".TEXT", ".TEXT \"text\""},
+    {".SCRL", ".SCRL \"text\""},
+    {".SCRU", ".SCRU \"text\""},
+    {".ENTRY", ".ENTRY anything"},
+    {"*=", "*= address"},
+}};
+
+int CompletionKindOf(NameKind kind) {
+    switch (kind) {
+        case NameKind::Constant:
+        case NameKind::LocalConstant: return CompletionKindConstant;
+        case NameKind::Variable: return CompletionKindVariable;
+        case NameKind::Label:
+        case NameKind::LocalLabel: return CompletionKindFunction;
+    }
+    return CompletionKindFunction;
+}
+
 }  // namespace
 
 Json InitializeResult() {
@@ -177,6 +239,10 @@ Json InitializeResult() {
              {"definitionProvider", true},
              {"hoverProvider", true},
              {"documentSymbolProvider", true},
+             {"referencesProvider", true},
+             {"workspaceSymbolProvider", true},
+             {"renameProvider", true},
+             {"completionProvider", {{"triggerCharacters", {"."}}}},
          }},
         {"serverInfo", {{"name", "karvel"}}},
     };
@@ -230,15 +296,15 @@ std::vector<Json> DocumentClosed(ServerState& state, const Json& params) {
     return messages;
 }
 
-Json Definition(const ServerState& state, const Json& params) {
+RequestAnswer Definition(const ServerState& state, const Json& params) {
     const auto word = WordAtPosition(state, params);
     if (!word) return nullptr;
     const NameDefinition* definition = DefinitionUnder(state, *word);
     if (definition == nullptr) return nullptr;
-    return {{"uri", state.Documents.UriOf(definition->Path)}, {"range", RangeJson(definition->Range)}};
+    return Json{{"uri", state.Documents.UriOf(definition->Path)}, {"range", RangeJson(definition->Range)}};
 }
 
-Json Hover(const ServerState& state, const Json& params) {
+RequestAnswer Hover(const ServerState& state, const Json& params) {
     const auto word = WordAtPosition(state, params);
     if (!word) return nullptr;
     std::string text;
@@ -251,10 +317,10 @@ Json Hover(const ServerState& state, const Json& params) {
     } else {
         return nullptr;
     }
-    return {{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", RangeJson(word->Range)}};
+    return Json{{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", RangeJson(word->Range)}};
 }
 
-Json DocumentSymbols(const ServerState& state, const Json& params) {
+RequestAnswer DocumentSymbols(const ServerState& state, const Json& params) {
     Json symbols = Json::array();
     const auto path = DocumentPath(params);
     if (!path) return symbols;
@@ -271,6 +337,87 @@ Json DocumentSymbols(const ServerState& state, const Json& params) {
                            {"selectionRange", RangeJson(definition.Range)}});
     }
     return symbols;
+}
+
+RequestAnswer References(const ServerState& state, const Json& params) {
+    Json locations = Json::array();
+    const auto word = WordAtPosition(state, params);
+    if (!word) return locations;
+    const NameDefinition* definition = DefinitionUnder(state, *word);
+    if (definition == nullptr) return locations;
+    const Json* context = protocol::Member(params, "context");
+    const Json* declaration = context != nullptr ? protocol::Member(*context, "includeDeclaration") : nullptr;
+    const bool withDefinitions = declaration == nullptr || !declaration->is_boolean() || declaration->get<bool>();
+    for (const auto& [path, range] : PlacesOfName(*AnalysisOf(state, word->Path), *definition, withDefinitions))
+        locations.push_back({{"uri", state.Documents.UriOf(path)}, {"range", RangeJson(range)}});
+    return locations;
+}
+
+RequestAnswer WorkspaceSymbols(const ServerState& state, const Json& params) {
+    const std::string query = UpperAsciiText(protocol::StringMember(params, "query").value_or(""));
+    Json symbols = Json::array();
+    for (const auto& [main, analysis] : state.Analyses) {
+        for (const NameDefinition& definition : analysis.Definitions) {
+            if (definition.Name.find(query) == std::string::npos) continue;
+            symbols.push_back(
+                {{"name", definition.Written},
+                 {"kind", SymbolKindOf(definition.Kind)},
+                 {"location",
+                  {{"uri", state.Documents.UriOf(definition.Path)}, {"range", RangeJson(definition.Range)}}},
+                 {"containerName", FileNameOf(definition.Path)}});
+        }
+    }
+    return symbols;
+}
+
+RequestAnswer Completion(const ServerState& state, const Json& params) {
+    Json items = Json::array();
+    for (int number = 1; number <= MnemonicCount; ++number) {
+        const std::string_view mnemonic = MnemonicText(static_cast<Mnemonic>(number));
+        items.push_back({{"label", mnemonic}, {"kind", CompletionKindKeyword}, {"detail", "instruction"}});
+    }
+    for (const DirectiveForm& directive : DirectiveFormTable)
+        items.push_back({{"label", directive.Name}, {"kind", CompletionKindKeyword}, {"detail", directive.Form}});
+    const auto position = protocol::PositionParams(params);
+    const auto path = position ? PathOfUri(position->Uri) : std::nullopt;
+    const SourceAnalysis* analysis = path ? AnalysisOf(state, *path) : nullptr;
+    if (analysis == nullptr) return items;
+    // Local names of other files are out of reach; those of this file are offered
+    // whatever their scope, as the line may be about to open a new one.
+    std::set<std::string> offered;
+    for (const NameDefinition& definition : analysis->Definitions) {
+        if (definition.Local && definition.Path != *path) continue;
+        if (!offered.insert(definition.Name).second) continue;
+        std::string detail(NameKindText(definition.Kind));
+        if (definition.Value) detail += " = " + ValueText(*definition.Value);
+        items.push_back(
+            {{"label", definition.Written}, {"kind", CompletionKindOf(definition.Kind)}, {"detail", detail}});
+    }
+    return items;
+}
+
+RequestAnswer Rename(const ServerState& state, const Json& params) {
+    const auto word = WordAtPosition(state, params);
+    const auto newName = protocol::StringMember(params, "newName");
+    if (!word || !newName) return nullptr;
+    const NameDefinition* definition = DefinitionUnder(state, *word);
+    if (definition == nullptr) return RequestRefusal{protocol::InvalidParams, "no defined name here"};
+    if (!IsValidName(*newName) || (newName->front() == '_') != definition->Local)
+        return RequestRefusal{protocol::InvalidParams,
+                              "'" + *newName + "' is no " + (definition->Local ? "local " : "global ") + "name"};
+    if (MnemonicOfToken(UpperAsciiText(*newName)) != Mnemonic::None)
+        return RequestRefusal{protocol::InvalidParams, "'" + *newName + "' is a mnemonic"};
+    const SourceAnalysis& analysis = *AnalysisOf(state, word->Path);
+    const std::string compared = ComparedName(*newName);
+    for (const NameDefinition& other : analysis.Definitions)
+        if (Names(other, compared, definition->Local, definition->Scope) && other.Name != definition->Name)
+            return RequestRefusal{protocol::InvalidParams, "'" + *newName + "' is defined already in " +
+                                                               FileNameOf(other.Path) + ":" +
+                                                               std::to_string(other.Line)};
+    Json changes = Json::object();
+    for (const auto& [path, range] : PlacesOfName(analysis, *definition, true))
+        changes[state.Documents.UriOf(path)].push_back({{"range", RangeJson(range)}, {"newText", *newName}});
+    return Json{{"changes", std::move(changes)}};
 }
 
 }  // namespace karvel

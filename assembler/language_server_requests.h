@@ -3,12 +3,20 @@
 // Requests give their result; notifications the messages they send (diagnostics).
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "assembler/language_server.h"
 #include "assembler/language_server_protocol.h"
 
 namespace karvel {
+
+// A request refused with a message for the user (a rename to a name that clashes).
+struct RequestRefusal {
+    int Code = 0;
+    std::string Message;
+};
+using RequestAnswer = std::variant<protocol::Json, RequestRefusal>;
 
 protocol::Json InitializeResult();
 
@@ -19,9 +27,15 @@ std::vector<protocol::Json> DocumentChanged(ServerState& state, const protocol::
 std::vector<protocol::Json> DocumentSaved(ServerState& state, const protocol::Json& params);
 std::vector<protocol::Json> DocumentClosed(ServerState& state, const protocol::Json& params);
 
-// null for a place where the server knows nothing.
-protocol::Json Definition(const ServerState& state, const protocol::Json& params);
-protocol::Json Hover(const ServerState& state, const protocol::Json& params);
-protocol::Json DocumentSymbols(const ServerState& state, const protocol::Json& params);
+// null (or an empty list) for a place where the server knows nothing.
+RequestAnswer Definition(const ServerState& state, const protocol::Json& params);
+RequestAnswer References(const ServerState& state, const protocol::Json& params);
+RequestAnswer Hover(const ServerState& state, const protocol::Json& params);
+RequestAnswer DocumentSymbols(const ServerState& state, const protocol::Json& params);
+RequestAnswer WorkspaceSymbols(const ServerState& state, const protocol::Json& params);
+RequestAnswer Completion(const ServerState& state, const protocol::Json& params);
+// Every definition and use of the name, in every file of its main source; refused
+// where the new name is no name of the same kind (local or global) or is defined already.
+RequestAnswer Rename(const ServerState& state, const protocol::Json& params);
 
 }  // namespace karvel

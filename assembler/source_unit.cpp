@@ -126,7 +126,10 @@ SourceUnit::SourceUnit(std::string_view fileName, MemoryImage& image, SourceUnit
       SourceFiles(std::make_unique<SourceFileList>()),
       BinaryFiles(std::make_unique<BinaryFileList>()),
       run_(parent != nullptr ? parent->run_ : std::make_shared<SharedRunState>()) {
-    if (parent != nullptr) Options.StartAddress = parent->PC;
+    if (parent != nullptr) {
+        Options.StartAddress = parent->PC;
+        RecordsNameUses = parent->RecordsNameUses;
+    }
     workBuffer_.resize(MaxLineLength);
 }
 
@@ -277,6 +280,11 @@ void SourceUnit::FailAtColumn(AssemblyError error, unsigned column, std::string 
     Fail(error);
     Fault.Column = column;
     Fault.Detail = std::move(detail);
+}
+
+void SourceUnit::NameUsed(std::string_view name, std::uint16_t scope) const {
+    const std::string* path = internedPath_ != nullptr ? internedPath_ : &*run_->Paths.insert(OpenedPath).first;
+    run_->NameUses.Record(name, name.front() == '_', scope, path, LineNumber, ColumnOf(name.data()));
 }
 
 unsigned SourceUnit::ColumnOf(const char* where) const {

@@ -106,6 +106,8 @@ struct SharedRunState {
     // only when asked for, as it costs time on every definition.
     bool KeepDefinitionPlaces = false;
     DefinitionPlaces Definitions;
+    // Where each defined name was used, for a run that asks (SymbolContext::RecordsNameUses).
+    DefinitionPlaces NameUses;
     // Each source file's path as opened, once, for the places that refer to it.
     std::unordered_set<std::string> Paths;
     // What makes a later error only a consequence of an earlier one: names whose
@@ -338,6 +340,8 @@ public:
     const std::string* InternedPath();
     // Books the bytes just written from PC up to next (exclusive).
     void RecordEmitted(std::uint16_t next, bool isCode);
+
+    void NameUsed(std::string_view name, std::uint16_t scope) const override;
 
     // The host's full path of the file, as include loops are told by.
     const std::string* FullName();

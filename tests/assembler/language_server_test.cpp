@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -184,6 +186,104 @@ TEST_F(LanguageServerTest, OutlineHoldsTheFilesOwnNames) {
     EXPECT_EQ(symbols[0]["detail"], "constant = $D020 (53280)");
     EXPECT_EQ(symbols[1]["name"], "COLOR");
     EXPECT_EQ(symbols[1]["kind"], 12);
+}
+
+// Locations as "FILE:LINE:START-END", sorted.
+std::vector<std::string> Places(const json& locations, const std::string& directoryUri) {
+    std::vector<std::string> places;
+    for (const json& location : locations) {
+        std::string uri = location["uri"];
+        uri.erase(0, directoryUri.size());
+        const json& range = location["range"];
+        places.push_back(uri + ":" + std::to_string(range["start"]["line"].get<int>()) + ":" +
+                         std::to_string(range["start"]["character"].get<int>()) + "-" +
+                         std::to_string(range["end"]["character"].get<int>()));
+    }
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+TEST_F(LanguageServerTest, ReferencesFindEveryUseAcrossIncludesAndLocalsInTheirScope) {
+    // A second scope with a local label of the same name, used after a non-ASCII comment.
+    const std::string text = std::string(MainText) + "NEXT LDA BORDER ; ä\r\n_LOOP DEX ; 😀\r\n BPL _LOOP ; é\r\n";
+    Open("main.asm", text);
+    const std::string base = Uri("main.asm").substr(0, Uri("main.asm").size() - 8);
+    const auto references = [&](int line, int character) {
+        return Places(Send({{"jsonrpc", "2.0"},
+                            {"id", 8},
+                            {"method", "textDocument/references"},
+                            {"params",
+                             {{"textDocument", {{"uri", Uri("main.asm")}}},
+                              {"position", {{"line", line}, {"character", character}}},
+                              {"context", {{"includeDeclaration", true}}}}}})[0]["result"],
+                      base);
+    };
+    EXPECT_EQ(references(3, 12), (std::vector<std::string>{"main.asm:3:10-16", "main.asm:7:9-15", "vic.asm:0:0-6"}));
+    EXPECT_EQ(references(4, 6), (std::vector<std::string>{"main.asm:3:0-5", "main.asm:4:5-10"}));
+    EXPECT_EQ(references(9, 6), (std::vector<std::string>{"main.asm:8:0-5", "main.asm:9:5-10"}));
+    EXPECT_TRUE(references(0, 3).empty());
+}
+
+TEST_F(LanguageServerTest, RenameEditsEveryPlaceOrIsRefused) {
+    Open("main.asm", MainText);
+    const auto rename = [&](int line, int character, const std::string& newName) {
+        return Send({{"jsonrpc", "2.0"},
+                     {"id", 9},
+                     {"method", "textDocument/rename"},
+                     {"params",
+                      {{"textDocument", {{"uri", Uri("main.asm")}}},
+                       {"position", {{"line", line}, {"character", character}}},
+                       {"newName", newName}}}})[0];
+    };
+    const json edit = rename(3, 12, "FRAME");
+    ASSERT_TRUE(edit.contains("result")) << edit.dump();
+    const json& changes = edit["result"]["changes"];
+    ASSERT_EQ(changes.size(), 2U);
+    EXPECT_EQ(changes[Uri("vic.asm")][0]["range"], Range(0, 0, 6));
+    EXPECT_EQ(changes[Uri("main.asm")][0]["range"], Range(3, 10, 16));
+    EXPECT_EQ(changes[Uri("main.asm")][0]["newText"], "FRAME");
+
+    const struct {
+        int Line;
+        int Character;
+        const char* NewName;
+        const char* Message;
+    } refused[] = {
+        {3, 12, "COLOR", "'COLOR' is defined already in vic.asm:2"},
+        {3, 12, "9LIVES", "'9LIVES' is no global name"},
+        {3, 12, "_BORDER", "'_BORDER' is no global name"},
+        {4, 6, "LOOP", "'LOOP' is no local name"},
+        {3, 12, "ldx", "'ldx' is a mnemonic"},
+        {2, 7, "X", "no defined name here"},
+    };
+    for (const auto& row : refused) {
+        const json answer = rename(row.Line, row.Character, row.NewName);
+        EXPECT_EQ(answer["error"]["message"], row.Message) << row.NewName;
+    }
+}
+
+TEST_F(LanguageServerTest, WorkspaceSymbolsAndCompletion) {
+    Open("main.asm", MainText);
+    const json symbols = Send(
+        {{"jsonrpc", "2.0"}, {"id", 10}, {"method", "workspace/symbol"}, {"params", {{"query", "or"}}}})[0]["result"];
+    ASSERT_EQ(symbols.size(), 2U) << symbols.dump();
+    EXPECT_EQ(symbols[0]["name"], "BORDER");
+    EXPECT_EQ(symbols[1]["name"], "COLOR");
+    EXPECT_EQ(symbols[1]["containerName"], "vic.asm");
+
+    const json items = Send(
+        {{"jsonrpc", "2.0"},
+         {"id", 11},
+         {"method", "textDocument/completion"},
+         {"params",
+          {{"textDocument", {{"uri", Uri("main.asm")}}}, {"position", {{"line", 5}, {"character", 1}}}}}})[0]["result"];
+    std::map<std::string, std::string> details;
+    for (const json& item : items) details[item["label"]] = item["detail"];
+    EXPECT_EQ(details["LDA"], "instruction");
+    EXPECT_EQ(details[".BYTE"], ".BYTE expression, ...");
+    EXPECT_EQ(details["BORDER"], "constant = $D020 (53280)");
+    EXPECT_EQ(details["_LOOP"], "local label = $0807 (2055)");
+    EXPECT_EQ(details.size(), 56U + 15U + 4U);
 }
 
 struct FaultCase {
