@@ -65,6 +65,26 @@ TEST(Editors, VimReadsEveryErrorWithTheReadmesErrorFormat) {
               "[-Wblank-in-token]\n");
 }
 
+TEST(Editors, VimSyntaxFileTellsTheWordsOfALineApart) {
+    const std::string vim = VimPath();
+    if (vim.empty()) GTEST_SKIP() << "vim is not installed";
+    ScratchDir dir;
+    WriteFile(dir / "syn.asm", "START LDA #$0F ; lda in a comment\n .BYTE 1, %101, \"txt\"\n_LOOP BNE _LOOP\n");
+    const std::string syntax =
+        (test_support::FixtureDir.parent_path().parent_path() / "editors/vim/syntax/karvel.vim").string();
+    const auto read = RunProgram(
+        vim,
+        {"-es", "-N", "-u", "NONE", "-i", "NONE", "-c", "source " + syntax, "-c", "let out = []", "-c",
+         "for [l, c] in [[1, 1], [1, 7], [1, 12], [1, 20], [2, 2], [2, 11], [2, 18], [3, 1], [3, 7]] | call add(out, "
+         "l . ':' . c . ' ' . synIDattr(synID(l, c, 1), 'name')) | endfor",
+         "-c", "call writefile(out, 'syntax.txt')", "-c", "qa!", "syn.asm"},
+        dir.Path());
+    ASSERT_EQ(read.ExitCode, 0) << read.Output;
+    EXPECT_EQ(ReadFile(dir / "syntax.txt"),
+              "1:1 karvelLabel\n1:7 karvelMnemonic\n1:12 karvelNumber\n1:20 karvelComment\n2:2 karvelDirective\n"
+              "2:11 karvelNumber\n2:18 karvelString\n3:1 karvelLabel\n3:7 karvelMnemonic\n");
+}
+
 std::string NeovimPath() {
     for (const char* candidate : {"/usr/bin/nvim", "/usr/local/bin/nvim"})
         if (std::filesystem::exists(candidate)) return candidate;
