@@ -184,6 +184,12 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
         use.Range = RangeAt(lines.Line(*place.Path, place.Line), place.Line, place.Column);
         analysis.Uses.push_back(std::move(use));
     }
+    for (const SharedRunState::InstructionPlace& place : run.Instructions) {
+        if (place.Path == nullptr) continue;
+        analysis.Instructions.push_back(
+            {AbsolutePath(*place.Path), place.Line, place.Address,
+             std::vector<std::uint8_t>(place.Bytes.begin(), place.Bytes.begin() + place.Length)});
+    }
     analysis.Files.push_back(mainPath);
     for (const std::string& path : run.Sources.HostPaths()) {
         const std::string absolute = AbsoluteHostPath(path);

@@ -55,8 +55,17 @@ struct NameUse {
     TextRange Range;
 };
 
+// An instruction as pass 2 wrote it.
+struct WrittenInstruction {
+    std::string Path;
+    std::uint16_t Line = 0;
+    std::uint16_t Address = 0;
+    std::vector<std::uint8_t> Bytes;
+};
+
 struct SourceAnalysis {
     std::string MainPath;
+    std::vector<WrittenInstruction> Instructions;
     std::vector<NameUse> Uses;                  // in the order met, each place once
     std::vector<EditorDiagnostic> Diagnostics;  // in source order, paths absolute
     std::vector<NameDefinition> Definitions;

@@ -10,6 +10,7 @@
 #include "common/ascii_case.h"
 #include "common/hex_text.h"
 #include "common/instruction_set.h"
+#include "common/instruction_timing.h"
 
 namespace karvel {
 
@@ -228,6 +229,34 @@ int CompletionKindOf(NameKind kind) {
     return CompletionKindFunction;
 }
 
+// A mnemonic's hover: what pass 2 made of the line (mode, bytes, cycles) when it
+// wrote one instruction there, and the flags it changes.
+std::string InstructionHoverText(const ServerState& state, const WordAt& word, Mnemonic mnemonic) {
+    std::string text = "**" + std::string(MnemonicText(mnemonic)) + "** instruction";
+    const SourceAnalysis* analysis = AnalysisOf(state, word.Path);
+    const WrittenInstruction* written = nullptr;
+    if (analysis != nullptr)
+        for (const WrittenInstruction& instruction : analysis->Instructions)
+            if (instruction.Path == word.Path && instruction.Line == word.Line) {
+                // A line read twice (a jump back) wrote it more than once; all alike.
+                written = &instruction;
+                break;
+            }
+    if (written != nullptr && !written->Bytes.empty()) {
+        const DecodedOpcode decoded = DecodeOpcode(written->Bytes[0]);
+        const InstructionTiming timing = TimingOf(written->Bytes[0]);
+        text += ", " + std::string(AddressingModeName(decoded.Mode)) + "\n\n`";
+        for (std::size_t at = 0; at < written->Bytes.size(); ++at)
+            text += (at == 0 ? "" : " ") + HexByte(written->Bytes[at]);
+        text += "` at $" + HexWord(written->Address) + ", " + std::to_string(timing.Cycles) + " cycles";
+        if (timing.PageCrossing) text += " (+1 when the page is crossed)";
+        if (timing.Branch) text += " (+1 when taken, +2 to another page)";
+    }
+    const std::string_view flags = FlagsChangedBy(mnemonic);
+    text += "\n\nflags: " + (flags.empty() ? std::string("none") : std::string(flags));
+    return text;
+}
+
 }  // namespace
 
 Json InitializeResult() {
@@ -313,7 +342,7 @@ RequestAnswer Hover(const ServerState& state, const Json& params) {
         if (definition->Value) text += " = " + ValueText(*definition->Value);
         text += "\n\ndefined in " + FileNameOf(definition->Path) + ":" + std::to_string(definition->Line);
     } else if (const Mnemonic mnemonic = MnemonicOfToken(UpperAsciiText(word->Word)); mnemonic != Mnemonic::None) {
-        text = "**" + std::string(MnemonicText(mnemonic)) + "** instruction";
+        text = InstructionHoverText(state, *word, mnemonic);
     } else {
         return nullptr;
     }

@@ -316,6 +316,13 @@ void SourceUnit::RecordEmitted(std::uint16_t next, bool isCode) {
         Counts.CodeBytes = static_cast<std::uint16_t>(Counts.CodeBytes + count);
         ++Counts.InstructionCount;
         Flags.CodeOnLine = true;
+        if (RecordsNameUses && count <= 3) {
+            SharedRunState::InstructionPlace place{
+                InternedPath(), LineNumber, PC, {}, static_cast<std::uint8_t>(count)};
+            for (std::uint16_t at = 0; at < count; ++at)
+                place.Bytes[at] = Image.Bytes[static_cast<std::uint16_t>(PC + at)];
+            run_->Instructions.push_back(place);
+        }
     } else {
         Counts.DataBytes = static_cast<std::uint16_t>(Counts.DataBytes + count);
         Flags.DataOnLine = true;

@@ -3,6 +3,7 @@
 // Every file's text is read once per run and kept, so rewinds for jumps, .END, the
 // second pass and every re-assembly of an include read from memory.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -108,6 +109,15 @@ struct SharedRunState {
     DefinitionPlaces Definitions;
     // Where each defined name was used, for a run that asks (SymbolContext::RecordsNameUses).
     DefinitionPlaces NameUses;
+    // Each instruction pass 2 wrote and its bytes, for the same run.
+    struct InstructionPlace {
+        const std::string* Path;
+        std::uint16_t Line;
+        std::uint16_t Address;
+        std::array<std::uint8_t, 3> Bytes;
+        std::uint8_t Length;
+    };
+    std::vector<InstructionPlace> Instructions;
     // Each source file's path as opened, once, for the places that refer to it.
     std::unordered_set<std::string> Paths;
     // What makes a later error only a consequence of an earlier one: names whose

@@ -154,9 +154,16 @@ const NavigationCase NavigationTable[] = {
     {"local label's value", "textDocument/hover", "main.asm", 4, 7,
      R"({"contents":{"kind":"markdown","value":"**_LOOP** local label = $0807 (2055)\n\ndefined in main.asm:4"},)"
      R"("range":{"start":{"line":4,"character":5},"end":{"line":4,"character":10}}})"},
-    {"a mnemonic", "textDocument/hover", "main.asm", 2, 7,
-     R"({"contents":{"kind":"markdown","value":"**LDA** instruction"},)"
+    {"an immediate load", "textDocument/hover", "main.asm", 2, 7,
+     R"({"contents":{"kind":"markdown","value":"**LDA** instruction, immediate\n\n`A9 01` at $0805, 2 cycles\n\nflags: NZ"},)"
      R"("range":{"start":{"line":2,"character":6},"end":{"line":2,"character":9}}})"},
+    {"a store", "textDocument/hover", "main.asm", 3, 7,
+     R"({"contents":{"kind":"markdown","value":"**STA** instruction, absolute\n\n`8D 20 D0` at $0807, 4 cycles\n\nflags: none"},)"
+     R"("range":{"start":{"line":3,"character":6},"end":{"line":3,"character":9}}})"},
+    {"a branch", "textDocument/hover", "main.asm", 4, 2,
+     R"({"contents":{"kind":"markdown","value":"**BNE** instruction, relative\n\n`D0 FB` at $080A, 2 cycles )"
+     R"((+1 when taken, +2 to another page)\n\nflags: none"},)"
+     R"("range":{"start":{"line":4,"character":1},"end":{"line":4,"character":4}}})"},
     {"past the end of the line", "textDocument/hover", "main.asm", 3, 400, "null"},
     {"a file nobody opened", "textDocument/hover", "other.asm", 0, 0, "null"},
 };
