@@ -64,6 +64,7 @@ std::vector<Json> Publish(ServerState& state, const SourceAnalysis& analysis) {
         published.insert(path);
     }
     std::vector<Json> messages;
+    messages.reserve(byFile.size());
     for (auto& [path, diagnostics] : byFile)
         messages.push_back(
             protocol::Notification("textDocument/publishDiagnostics",

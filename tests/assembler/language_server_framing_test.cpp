@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,7 @@ std::vector<Frame> ReadAll(const std::string& stream, std::size_t piece) {
     std::size_t at = 0;
     FrameReader reader([&](char* bytes, std::size_t count) {
         const std::size_t take = std::min({count, piece, stream.size() - at});
-        std::memcpy(bytes, stream.data() + at, take);
+        std::copy_n(stream.data() + at, take, bytes);
         at += take;
         return take;
     });
@@ -45,11 +44,14 @@ TEST(LanguageServerFraming, ABadHeaderIsOneMalformedFrameAndReadingGoesOn) {
         const char* Name;
         std::string Header;
     };
+    // A body one byte over the limit, which the reader passes over.
+    std::string overLimit = "Content-Length: " + std::to_string(FrameReader::LargestBody + 1) + "\r\n\r\n";
+    overLimit.resize(overLimit.size() + FrameReader::LargestBody + 1, ' ');
     const Case table[] = {
         {"no length", "Content-Type: x\r\n\r\n"},
         {"length not a number", "Content-Length: 1x\r\n\r\n"},
         {"a line without a colon", "Content-Length: 2\r\ngarbage\r\n\r\n{}"},
-        {"a body over the limit", "Content-Length: 67108865\r\n\r\n" + std::string(67108865, ' ')},
+        {"a body over the limit", overLimit},
     };
     for (const Case& row : table) {
         const auto frames = ReadAll(row.Header + FramedMessage("{}"), 65536);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -35,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t at = 0;
         karvel::FrameReader reader([&](char* bytes, std::size_t count) {
             const std::size_t take = std::min(count, messages.size() - at);
-            std::memcpy(bytes, messages.data() + at, take);
+            std::copy_n(messages.data() + at, take, bytes);
             at += take;
             return take;
         });

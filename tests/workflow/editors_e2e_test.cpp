@@ -72,13 +72,15 @@ TEST(Editors, VimSyntaxFileTellsTheWordsOfALineApart) {
     WriteFile(dir / "syn.asm", "START LDA #$0F ; lda in a comment\n .BYTE 1, %101, \"txt\"\n_LOOP BNE _LOOP\n");
     const std::string syntax =
         (test_support::FixtureDir.parent_path().parent_path() / "editors/vim/syntax/karvel.vim").string();
-    const auto read = RunProgram(
-        vim,
-        {"-es", "-N", "-u", "NONE", "-i", "NONE", "-c", "source " + syntax, "-c", "let out = []", "-c",
-         "for [l, c] in [[1, 1], [1, 7], [1, 12], [1, 20], [2, 2], [2, 11], [2, 18], [3, 1], [3, 7]] | call add(out, "
-         "l . ':' . c . ' ' . synIDattr(synID(l, c, 1), 'name')) | endfor",
-         "-c", "call writefile(out, 'syntax.txt')", "-c", "qa!", "syn.asm"},
-        dir.Path());
+    // The syntax group under each of these line and column places.
+    const std::string listing =
+        "for [l, c] in [[1, 1], [1, 7], [1, 12], [1, 20], [2, 2], [2, 11], [2, 18], [3, 1], [3, 7]] | call add(out, "
+        "l . ':' . c . ' ' . synIDattr(synID(l, c, 1), 'name')) | endfor";
+    const auto read =
+        RunProgram(vim,
+                   {"-es", "-N", "-u", "NONE", "-i", "NONE", "-c", "source " + syntax, "-c", "let out = []", "-c",
+                    listing, "-c", "call writefile(out, 'syntax.txt')", "-c", "qa!", "syn.asm"},
+                   dir.Path());
     ASSERT_EQ(read.ExitCode, 0) << read.Output;
     EXPECT_EQ(ReadFile(dir / "syntax.txt"),
               "1:1 karvelLabel\n1:7 karvelMnemonic\n1:12 karvelNumber\n1:20 karvelComment\n2:2 karvelDirective\n"
