@@ -18,7 +18,7 @@ namespace karvel {
 
 namespace {
 
-std::string AbsolutePath(std::string_view opened) { return AbsoluteHostPath(HostPathOf(opened)); }
+std::string AbsolutePath(std::string_view opened) { return PathKey(AbsoluteHostPath(HostPathOf(opened))); }
 
 bool IsNameCharacter(char character) {
     return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') ||
@@ -136,7 +136,7 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
     AssemblyOptions options;
     auto main = std::make_unique<SourceUnit>(mainPath, *image, nullptr, options);
     SharedRunState& run = main->Run();
-    run.Sources.UseEditorTexts(&documents.Texts());
+    run.Sources.UseEditorTexts([&documents](const std::string& path) { return documents.Text(PathKey(path)); });
     run.IncludeDirectories = settings.IncludeDirectories;
     run.MaxErrors = 0;
     run.KeepDefinitionPlaces = true;
@@ -192,10 +192,11 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
     }
     analysis.Files.push_back(mainPath);
     for (const std::string& path : run.Sources.HostPaths()) {
-        const std::string absolute = AbsoluteHostPath(path);
-        if (absolute != mainPath) analysis.Files.push_back(absolute);
+        std::string absolute = PathKey(AbsoluteHostPath(path));
+        if (absolute != mainPath) analysis.Files.push_back(std::move(absolute));
     }
     std::sort(analysis.Files.begin() + 1, analysis.Files.end());
+    analysis.Files.erase(std::unique(analysis.Files.begin() + 1, analysis.Files.end()), analysis.Files.end());
     return analysis;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/ascii_case.h"
 #include "common/host_files.h"
 
 namespace karvel {
@@ -44,6 +45,13 @@ bool IsWholeUtf8(std::string_view line) {
 
 }  // namespace
 
+std::string PathKey(std::string absolutePath) {
+#ifdef _WIN32
+    for (char& character : absolutePath) character = LowerAscii(character);
+#endif
+    return absolutePath;
+}
+
 std::optional<std::string> PathOfUri(std::string_view uri) {
     constexpr std::string_view scheme = "file://";
     if (!uri.starts_with(scheme)) return std::nullopt;
@@ -71,7 +79,7 @@ std::optional<std::string> PathOfUri(std::string_view uri) {
     if (path.size() >= 3 && path[2] == ':') path.erase(0, 1);
     if (path.size() < 2 || path[1] != ':') return std::nullopt;
 #endif
-    return AbsoluteHostPath(HostPathOf(path));
+    return PathKey(AbsoluteHostPath(HostPathOf(path)));
 }
 
 std::string UriOfPath(std::string_view path) {

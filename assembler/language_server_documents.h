@@ -12,7 +12,12 @@
 
 namespace karvel {
 
-// The absolute host path of a file: URI; none for any other scheme, or a name that
+// How the server spells an absolute host path, so that two names of one file are one
+// text: as given on POSIX, in lower-case ASCII on Windows, whose file names ignore case
+// (the assembler opens an include under its upper-case name there).
+std::string PathKey(std::string absolutePath);
+
+// The absolute host path of a file: URI, as PathKey spells it; none for any other scheme, or a name that
 // cannot be a file's (a NUL, a relative path).
 std::optional<std::string> PathOfUri(std::string_view uri);
 std::string UriOfPath(std::string_view path);
@@ -26,7 +31,6 @@ public:
     bool Change(const std::string& path, std::string text);
     void Close(const std::string& path);
     const std::string* Text(const std::string& path) const;
-    const std::unordered_map<std::string, std::string>& Texts() const { return texts_; }
     // The URI the editor named the file by, else one made from the path.
     std::string UriOf(const std::string& path) const;
 

@@ -60,9 +60,7 @@ void AddressRange::Include(std::uint16_t first, std::uint16_t last) {
 }
 
 const std::string* SourceCache::EditorText(const std::string& hostPath) const {
-    if (editorTexts_ == nullptr) return nullptr;
-    const auto edited = editorTexts_->find(AbsoluteHostPath(hostPath));
-    return edited != editorTexts_->end() ? &edited->second : nullptr;
+    return editorTexts_ ? editorTexts_(AbsoluteHostPath(hostPath)) : nullptr;
 }
 
 std::vector<std::string> SourceCache::HostPaths() const {

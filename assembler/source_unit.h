@@ -53,16 +53,17 @@ class SourceCache {
 public:
     // Null when the file cannot be opened.
     SourceText* Open(const std::string& printedName);
-    // Texts that stand in for files on disk, by absolute host path: what an editor
-    // holds, unsaved changes included. Not owned; null for none.
-    void UseEditorTexts(const std::unordered_map<std::string, std::string>* texts) { editorTexts_ = texts; }
+    // Texts that stand in for files on disk, found by absolute host path: what an
+    // editor holds, unsaved changes included. Null from the lookup: the file on disk.
+    using EditorTextLookup = std::function<const std::string*(const std::string& absolutePath)>;
+    void UseEditorTexts(EditorTextLookup lookup) { editorTexts_ = std::move(lookup); }
     // The host path of every file read.
     std::vector<std::string> HostPaths() const;
 
 private:
     const std::string* EditorText(const std::string& hostPath) const;
 
-    const std::unordered_map<std::string, std::string>* editorTexts_ = nullptr;
+    EditorTextLookup editorTexts_;
     std::unordered_map<std::string, SourceText*> byPrintedName_;
     std::unordered_map<std::string, std::unique_ptr<SourceText>> byHostPath_;
 };

@@ -39,7 +39,7 @@ TEST(LanguageServerDocuments, LinesEndAtCrLfLfAndCr) {
 }
 
 TEST(LanguageServerDocuments, UrisOfFilesOnly) {
-    const std::string path = AbsoluteHostPath("dir with blank/é#1.asm");
+    const std::string path = PathKey(AbsoluteHostPath("dir with blank/é#1.asm"));
     const std::string uri = UriOfPath(path);
     EXPECT_EQ(uri.find(' '), std::string::npos);
     EXPECT_NE(uri.find("%20"), std::string::npos);

@@ -50,7 +50,11 @@ protected:
         Send({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", json::object()}});
     }
 
-    std::string Uri(const std::string& name) const { return UriOfPath(AbsoluteHostPath((dir_ / name).string())); }
+    // As the server spells it (on Windows in lower case), so that the URIs it makes
+    // of files that are not open compare equal.
+    std::string Uri(const std::string& name) const {
+        return UriOfPath(PathKey(AbsoluteHostPath((dir_ / name).string())));
+    }
 
     std::vector<json> Send(const json& message) { return SendText(message.dump()); }
     std::vector<json> SendText(const std::string& body) {
