@@ -7,6 +7,7 @@
 #include "assembler/banner.h"
 #include "assembler/diagnostics.h"
 #include "assembler/errors.h"
+#include "assembler/language_server.h"
 #include "assembler/options.h"
 #include "assembler/source_unit.h"
 #include "assembler/tool_files.h"
@@ -177,6 +178,10 @@ int WriteToolFiles(SourceUnit& unit, const AssemblerSettings& commandLine, const
 }  // namespace
 
 int RunKarvel(const std::vector<std::string>& arguments) {
+    // The protocol owns standard output from its first byte: no banner.
+    if (std::find(arguments.begin(), arguments.end(), "--lsp") != arguments.end() &&
+        FindInformationRequest(arguments) == InformationRequest::None)
+        return RunLanguageServer(arguments);
     AssemblerSettings commandLine;
     if (const std::optional<int> exitCode = StartProgram(FrontEnd, arguments, commandLine)) return *exitCode;
     std::unique_ptr<MemoryImage> image = ObtainMemoryImage();

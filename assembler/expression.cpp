@@ -216,6 +216,7 @@ private:
             return 0;
         }
         if (name.size() > SignificantNameLength && result_.LongName.empty()) result_.LongName = name;
+        if (context_.RecordsNameUses) context_.NameUsed(name, node->Scope);
         return node->Value;
     }
 

@@ -28,7 +28,6 @@ public:
     // The first place of the name; null when it was not recorded.
     const DiagnosticPlace* First(std::string_view name, bool local, std::uint16_t scope);
 
-private:
     struct Place {
         SymbolName Name;
         bool Local;
@@ -37,6 +36,10 @@ private:
         std::uint16_t Line;
         unsigned Column;
     };
+    // Every place recorded, in the order met.
+    const std::vector<Place>& All() const { return places_; }
+
+private:
     static std::string Key(const SymbolName& name, bool local, std::uint16_t scope);
     std::vector<Place> places_;
     std::size_t indexed_ = 0;

@@ -41,7 +41,7 @@ bool ReadCount(std::string_view text, unsigned& count) {
     return true;
 }
 
-constexpr std::array<LongOption<AssemblerSettings>, 11> LongOptionTable = {{
+constexpr std::array<LongOption<AssemblerSettings>, 12> LongOptionTable = {{
     {"--error-format", "gnu",
      [](AssemblerSettings& settings, std::string_view value) {
          settings.GnuDiagnostics = true;
@@ -109,6 +109,9 @@ constexpr std::array<LongOption<AssemblerSettings>, 11> LongOptionTable = {{
                 settings.DiskId.size() == 2;
      },
      "with --disk: name and id of a disk image created"},
+    // The driver starts the server before the banner; the row is here for --help.
+    {"--lsp", "", [](AssemblerSettings&, std::string_view) { return true; },
+     "be a language server for editors on standard input and output"},
 }};
 
 bool IsReportOption(std::string_view argument) {

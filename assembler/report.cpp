@@ -147,7 +147,7 @@ void WriteReportHead(SourceUnit& unit) {
     AssemblyOptions& options = unit.Options;
     if (unit.Parent != nullptr || !AsksForReport(options)) return;
     OutputFile& report = unit.Run().Report;
-    if (!report.Create(options.ReportName)) {
+    if (unit.Run().WritesNoFiles || !report.Create(options.ReportName)) {
         options.ReportName.clear();
         return;
     }

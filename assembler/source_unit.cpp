@@ -59,6 +59,16 @@ void AddressRange::Include(std::uint16_t first, std::uint16_t last) {
     HighestAddress = std::max(HighestAddress, last);
 }
 
+const std::string* SourceCache::EditorText(const std::string& hostPath) const {
+    return editorTexts_ ? editorTexts_(AbsoluteHostPath(hostPath)) : nullptr;
+}
+
+std::vector<std::string> SourceCache::HostPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, text] : byHostPath_) paths.push_back(path);
+    return paths;
+}
+
 SourceText* SourceCache::Open(const std::string& printedName) {
     if (auto known = byPrintedName_.find(printedName); known != byPrintedName_.end()) return known->second;
     const std::string hostPath = ResolveExistingPath(printedName);
@@ -67,7 +77,10 @@ SourceText* SourceCache::Open(const std::string& printedName) {
         text = known->second.get();
     } else {
         auto loaded = std::make_unique<SourceText>();
-        if (!ReadWholeFile(printedName, loaded->Contents)) return nullptr;
+        if (const std::string* edited = EditorText(hostPath))
+            loaded->Contents = *edited;
+        else if (!ReadWholeFile(printedName, loaded->Contents))
+            return nullptr;
         // Editors on Windows put a UTF-8 byte-order mark in front of the first line.
         if (loaded->Contents.starts_with(Utf8ByteOrderMark)) loaded->Contents.erase(0, Utf8ByteOrderMark.size());
         loaded->Top = TextLineCursor(loaded->Contents);
@@ -111,7 +124,10 @@ SourceUnit::SourceUnit(std::string_view fileName, MemoryImage& image, SourceUnit
       SourceFiles(std::make_unique<SourceFileList>()),
       BinaryFiles(std::make_unique<BinaryFileList>()),
       run_(parent != nullptr ? parent->run_ : std::make_shared<SharedRunState>()) {
-    if (parent != nullptr) Options.StartAddress = parent->PC;
+    if (parent != nullptr) {
+        Options.StartAddress = parent->PC;
+        RecordsNameUses = parent->RecordsNameUses;
+    }
     workBuffer_.resize(MaxLineLength);
 }
 
@@ -264,6 +280,11 @@ void SourceUnit::FailAtColumn(AssemblyError error, unsigned column, std::string 
     Fault.Detail = std::move(detail);
 }
 
+void SourceUnit::NameUsed(std::string_view name, std::uint16_t scope) const {
+    const std::string* path = internedPath_ != nullptr ? internedPath_ : &*run_->Paths.insert(OpenedPath).first;
+    run_->NameUses.Record(name, name.front() == '_', scope, path, LineNumber, ColumnOf(name.data()));
+}
+
 unsigned SourceUnit::ColumnOf(const char* where) const {
     std::size_t raw = 0;
     while (raw < RawLine.size() && IsBlank(RawLine[raw])) ++raw;
@@ -293,6 +314,13 @@ void SourceUnit::RecordEmitted(std::uint16_t next, bool isCode) {
         Counts.CodeBytes = static_cast<std::uint16_t>(Counts.CodeBytes + count);
         ++Counts.InstructionCount;
         Flags.CodeOnLine = true;
+        if (RecordsNameUses && count <= 3) {
+            SharedRunState::InstructionPlace place{
+                InternedPath(), LineNumber, PC, {}, static_cast<std::uint8_t>(count)};
+            for (std::uint16_t at = 0; at < count; ++at)
+                place.Bytes[at] = Image.Bytes[static_cast<std::uint16_t>(PC + at)];
+            run_->Instructions.push_back(place);
+        }
     } else {
         Counts.DataBytes = static_cast<std::uint16_t>(Counts.DataBytes + count);
         Flags.DataOnLine = true;

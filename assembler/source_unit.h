@@ -3,6 +3,7 @@
 // Every file's text is read once per run and kept, so rewinds for jumps, .END, the
 // second pass and every re-assembly of an include read from memory.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -52,8 +53,17 @@ class SourceCache {
 public:
     // Null when the file cannot be opened.
     SourceText* Open(const std::string& printedName);
+    // Texts that stand in for files on disk, found by absolute host path: what an
+    // editor holds, unsaved changes included. Null from the lookup: the file on disk.
+    using EditorTextLookup = std::function<const std::string*(const std::string& absolutePath)>;
+    void UseEditorTexts(EditorTextLookup lookup) { editorTexts_ = std::move(lookup); }
+    // The host path of every file read.
+    std::vector<std::string> HostPaths() const;
 
 private:
+    const std::string* EditorText(const std::string& hostPath) const;
+
+    EditorTextLookup editorTexts_;
     std::unordered_map<std::string, SourceText*> byPrintedName_;
     std::unordered_map<std::string, std::unique_ptr<SourceText>> byHostPath_;
 };
@@ -98,6 +108,17 @@ struct SharedRunState {
     // only when asked for, as it costs time on every definition.
     bool KeepDefinitionPlaces = false;
     DefinitionPlaces Definitions;
+    // Where each defined name was used, for a run that asks (SymbolContext::RecordsNameUses).
+    DefinitionPlaces NameUses;
+    // Each instruction pass 2 wrote and its bytes, for the same run.
+    struct InstructionPlace {
+        const std::string* Path;
+        std::uint16_t Line;
+        std::uint16_t Address;
+        std::array<std::uint8_t, 3> Bytes;
+        std::uint8_t Length;
+    };
+    std::vector<InstructionPlace> Instructions;
     // Each source file's path as opened, once, for the places that refer to it.
     std::unordered_set<std::string> Paths;
     // What makes a later error only a consequence of an earlier one: names whose
@@ -107,6 +128,8 @@ struct SharedRunState {
     bool IncludeFailed = false;
     // Some unit stopped writing its compiling list after an error.
     bool ListingClosed = false;
+    // A run that only looks for errors and names (the language server) creates no report.
+    bool WritesNoFiles = false;
 
     // The warnings asked for; each reported once per file, line and kind. For the
     // overlap warning, which line wrote each address last (0: none yet, else a
@@ -328,6 +351,8 @@ public:
     const std::string* InternedPath();
     // Books the bytes just written from PC up to next (exclusive).
     void RecordEmitted(std::uint16_t next, bool isCode);
+
+    void NameUsed(std::string_view name, std::uint16_t scope) const override;
 
     // The host's full path of the file, as include loops are told by.
     const std::string* FullName();

@@ -230,6 +230,11 @@ public:
         if (ErrorCode == AssemblyError::None) ErrorCode = error;
     }
     bool Failed() const { return ErrorCode != AssemblyError::None; }
+
+    // Told of each defined name an expression uses, when asked for (the language
+    // server's references); the name is a view into the line being read.
+    bool RecordsNameUses = false;
+    virtual void NameUsed(std::string_view /*name*/, std::uint16_t /*scope*/) const {}
 };
 
 }  // namespace karvel

@@ -170,6 +170,11 @@ private:
 
 // One console line, ended with LF (with CR LF on Windows, as on MS-DOS).
 void ConsoleLine(std::string_view text);
+// Standard input and output as byte streams, for a program that talks a protocol
+// over them: the bytes as they are, no line ends added or changed, nothing buffered.
+// ReadStandardInput gives how many bytes it read, 0 at the end of input or on failure.
+std::size_t ReadStandardInput(char* bytes, std::size_t count);
+bool WriteStandardOutput(std::string_view bytes);
 // Flushes the console; the exit code to end with (ExitInputOutputFailed when the
 // console could not be written).
 int FinishHostProgram(int exitCode);

@@ -111,6 +111,15 @@ void host::PrepareProgram() {
 
 HostFileHandle host::StandardOutput() { return STDOUT_FILENO; }
 HostFileHandle host::StandardError() { return STDERR_FILENO; }
+HostFileHandle host::StandardInput() { return STDIN_FILENO; }
+
+std::size_t host::ReadSome(HostFileHandle file, char* bytes, std::size_t count) {
+    for (;;) {
+        ssize_t got = read(file, bytes, count);
+        if (got < 0 && errno == EINTR) continue;
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+}
 
 bool host::WriteAll(HostFileHandle file, const char* bytes, std::size_t count) {
     while (count > 0) {

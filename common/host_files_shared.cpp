@@ -258,6 +258,16 @@ void ConsoleLine(std::string_view text) {
         FailInputOutput("standard output");
 }
 
+std::size_t ReadStandardInput(char* bytes, std::size_t count) {
+    return host::ReadSome(host::StandardInput(), bytes, count);
+}
+
+bool WriteStandardOutput(std::string_view bytes) {
+    // Anything the console wrote before goes out first.
+    if (std::fflush(stdout) != 0) return false;
+    return host::WriteAll(host::StandardOutput(), bytes.data(), bytes.size());
+}
+
 int FinishHostProgram(int exitCode) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) FailInputOutput("standard output");
     return exitCode;

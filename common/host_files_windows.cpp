@@ -109,6 +109,14 @@ std::vector<std::string> HostArguments(int argc, char** argv) {
 
 HostFileHandle host::StandardOutput() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 HostFileHandle host::StandardError() { return GetStdHandle(STD_ERROR_HANDLE); }
+HostFileHandle host::StandardInput() { return GetStdHandle(STD_INPUT_HANDLE); }
+
+// A pipe whose writer closed reports ERROR_BROKEN_PIPE: the end of the input, as is 0.
+std::size_t host::ReadSome(HostFileHandle file, char* bytes, std::size_t count) {
+    DWORD got = 0;
+    if (!ReadFile(file, bytes, static_cast<DWORD>(std::min(count, LargestTransfer)), &got, nullptr)) return 0;
+    return got;
+}
 
 bool host::WriteAll(HostFileHandle file, const char* bytes, std::size_t count) {
     while (count > 0) {

@@ -39,6 +39,10 @@ extern const std::string_view ConsoleLineEnd;
 void PrepareProgram();
 HostFileHandle StandardOutput();
 HostFileHandle StandardError();
+HostFileHandle StandardInput();
+// Reads at most count bytes from a stream (a pipe or console): how many, 0 at the end
+// or on failure.
+std::size_t ReadSome(HostFileHandle file, char* bytes, std::size_t count);
 
 struct OpenedInput {
     HostFileHandle File;

@@ -1,0 +1,237 @@
+#include "assembler/language_server_analysis.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <set>
+#include <span>
+#include <tuple>
+
+#include "assembler/assemble_unit.h"
+#include "assembler/line_errors.h"
+#include "assembler/source_unit.h"
+#include "common/ascii_case.h"
+#include "common/host_files.h"
+#include "common/memory_image.h"
+
+namespace karvel {
+
+namespace {
+
+std::string AbsolutePath(std::string_view opened) { return PathKey(AbsoluteHostPath(HostPathOf(opened))); }
+
+bool IsNameCharacter(char character) {
+    return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') ||
+           (character >= '0' && character <= '9') || character == '_';
+}
+
+// The lines of each file the run read, by the path it was opened under, split once.
+class RunLines {
+public:
+    explicit RunLines(SharedRunState& run) : run_(run) {}
+
+    std::string_view Line(const std::string& openedPath, std::uint16_t number) {
+        auto known = lines_.find(openedPath);
+        if (known == lines_.end()) {
+            const SourceText* text = run_.Sources.Open(openedPath);
+            known = lines_
+                        .emplace(openedPath,
+                                 text != nullptr ? SplitTextLines(text->Contents) : std::vector<std::string_view>{})
+                        .first;
+        }
+        const std::vector<std::string_view>& lines = known->second;
+        return number >= 1 && number <= lines.size() ? lines[number - 1] : std::string_view{};
+    }
+
+private:
+    SharedRunState& run_;
+    std::unordered_map<std::string, std::vector<std::string_view>> lines_;
+};
+
+// From the column the word there (a name, a number), or the one character; the
+// line's statement for column 0.
+TextRange RangeAt(std::string_view line, std::uint16_t number, unsigned column) {
+    TextRange range;
+    range.Line = number >= 1 ? number - 1U : 0;
+    std::size_t start = 0;
+    std::size_t end = line.size();
+    if (column == 0) {
+        while (start < end && (line[start] == ' ' || line[start] == '\t')) ++start;
+    } else {
+        start = ByteOfColumn(line, column);
+        end = start;
+        while (end < line.size() && IsNameCharacter(line[end])) ++end;
+        if (end == start && start < line.size()) end = ByteOfUtf16(line, Utf16OfByte(line, start) + 1);
+    }
+    range.Start = Utf16OfByte(line, start);
+    range.End = Utf16OfByte(line, end);
+    return range;
+}
+
+TextRange RangeOf(RunLines& lines, const DiagnosticPlace& place) {
+    return RangeAt(lines.Line(place.Path, place.Line), place.Line, place.Column);
+}
+
+EditorDiagnostic ForEditor(Diagnostic diagnostic, RunLines& lines) {
+    EditorDiagnostic editor;
+    editor.Range = RangeOf(lines, diagnostic.Place);
+    if (!diagnostic.Place.Path.empty()) diagnostic.Place.Path = AbsolutePath(diagnostic.Place.Path);
+    for (DiagnosticNote& note : diagnostic.Notes) {
+        editor.NoteRanges.push_back(RangeOf(lines, note.Place));
+        if (!note.Place.Path.empty()) note.Place.Path = AbsolutePath(note.Place.Path);
+    }
+    editor.Found = std::move(diagnostic);
+    return editor;
+}
+
+// The kind and value the run's tables hold for a defined name: constants first, as
+// the tables of one kind never hold a name of another.
+void TakeKindAndValue(const SourceUnit& main, NameDefinition& definition) {
+    const std::string_view name = definition.Name;
+    const std::uint16_t scope = definition.Scope;
+    struct Candidate {
+        const SymbolTable& Table;
+        NameKind Kind;
+    };
+    const std::array<Candidate, 2> local = {
+        {{*main.LocalConstants, NameKind::LocalConstant}, {*main.LocalLabels, NameKind::LocalLabel}}};
+    const std::array<Candidate, 3> global = {{{*main.GlobalConstants, NameKind::Constant},
+                                              {*main.GlobalVariables, NameKind::Variable},
+                                              {*main.GlobalLabels, NameKind::Label}}};
+    definition.Kind = definition.Local ? NameKind::LocalLabel : NameKind::Label;
+    for (const Candidate& candidate :
+         definition.Local ? std::span<const Candidate>(local) : std::span<const Candidate>(global)) {
+        if (const SymbolNode* node = candidate.Table.Find(name, definition.Local ? scope : 0)) {
+            definition.Kind = candidate.Kind;
+            definition.Value = node->Value;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::string_view NameKindText(NameKind kind) {
+    switch (kind) {
+        case NameKind::Label: return "label";
+        case NameKind::LocalLabel: return "local label";
+        case NameKind::Constant: return "constant";
+        case NameKind::LocalConstant: return "local constant";
+        case NameKind::Variable: return "variable";
+    }
+    return "name";
+}
+
+std::string ComparedName(std::string_view name) {
+    return UpperAsciiText(std::string(name.substr(0, std::min(name.size(), SignificantNameLength))));
+}
+
+SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& documents,
+                             const AnalysisSettings& settings) {
+    SourceAnalysis analysis;
+    analysis.MainPath = mainPath;
+    std::unique_ptr<MemoryImage> image = ObtainMemoryImage();
+    if (image == nullptr) return analysis;
+    image->Bytes.fill(0);
+    AssemblyOptions options;
+    auto main = std::make_unique<SourceUnit>(mainPath, *image, nullptr, options);
+    SharedRunState& run = main->Run();
+    run.Sources.UseEditorTexts([&documents](const std::string& path) { return documents.Text(PathKey(path)); });
+    run.IncludeDirectories = settings.IncludeDirectories;
+    run.MaxErrors = 0;
+    run.KeepDefinitionPlaces = true;
+    main->RecordsNameUses = true;
+    run.WritesNoFiles = true;
+    run.Warnings.On.fill(true);
+    AssembleUnit(*main);
+
+    RunLines lines(run);
+    for (Diagnostic& diagnostic : InSourceOrder(std::move(run.Diagnostics)))
+        analysis.Diagnostics.push_back(ForEditor(std::move(diagnostic), lines));
+    // A variable assigned again, or a name met again in a second pass 1 of an
+    // include, has one place per line.
+    std::set<std::tuple<std::string, bool, std::uint16_t, const std::string*, std::uint16_t>> seen;
+    for (const DefinitionPlaces::Place& place : run.Definitions.All()) {
+        if (place.Path == nullptr) continue;
+        const std::string name(place.Name.View());
+        if (!seen.emplace(name, place.Local, place.Scope, place.Path, place.Line).second) continue;
+        NameDefinition definition;
+        definition.Name = name;
+        definition.Local = place.Local;
+        definition.Scope = place.Scope;
+        definition.Path = AbsolutePath(*place.Path);
+        definition.Line = place.Line;
+        definition.Column = place.Column;
+        const std::string_view text = lines.Line(*place.Path, place.Line);
+        definition.Range = RangeAt(text, place.Line, place.Column);
+        const std::size_t start = ByteOfColumn(text, place.Column);
+        std::size_t end = start;
+        while (end < text.size() && IsNameCharacter(text[end])) ++end;
+        definition.Written = std::string(text.substr(start, end - start));
+        if (definition.Written.empty()) definition.Written = name;
+        TakeKindAndValue(*main, definition);
+        analysis.Definitions.push_back(std::move(definition));
+    }
+    // Both passes, and a second pass 1 of an include, meet a use again.
+    std::set<std::tuple<const std::string*, std::uint16_t, unsigned>> used;
+    for (const DefinitionPlaces::Place& place : run.NameUses.All()) {
+        if (place.Path == nullptr || !used.emplace(place.Path, place.Line, place.Column).second) continue;
+        NameUse use;
+        use.Name = std::string(place.Name.View());
+        use.Local = place.Local;
+        use.Scope = place.Scope;
+        use.Path = AbsolutePath(*place.Path);
+        use.Range = RangeAt(lines.Line(*place.Path, place.Line), place.Line, place.Column);
+        analysis.Uses.push_back(std::move(use));
+    }
+    for (const SharedRunState::InstructionPlace& place : run.Instructions) {
+        if (place.Path == nullptr) continue;
+        analysis.Instructions.push_back(
+            {AbsolutePath(*place.Path), place.Line, place.Address,
+             std::vector<std::uint8_t>(place.Bytes.begin(), place.Bytes.begin() + place.Length)});
+    }
+    analysis.Files.push_back(mainPath);
+    for (const std::string& path : run.Sources.HostPaths()) {
+        std::string absolute = PathKey(AbsoluteHostPath(path));
+        if (absolute != mainPath) analysis.Files.push_back(std::move(absolute));
+    }
+    std::sort(analysis.Files.begin() + 1, analysis.Files.end());
+    analysis.Files.erase(std::unique(analysis.Files.begin() + 1, analysis.Files.end()), analysis.Files.end());
+    return analysis;
+}
+
+bool Names(const NameDefinition& definition, std::string_view name, bool local, std::uint16_t scope) {
+    return definition.Name == name && definition.Local == local && (!local || definition.Scope == scope);
+}
+
+const NameDefinition* DefinitionAt(const SourceAnalysis& analysis, std::string_view name, const std::string& path,
+                                   const TextRange& range) {
+    const std::string compared = ComparedName(name);
+    const auto here = [&](const std::string& where, const TextRange& at) {
+        return where == path && at.Line == range.Line && at.Start == range.Start;
+    };
+    for (const NameUse& use : analysis.Uses) {
+        if (use.Name != compared || !here(use.Path, use.Range)) continue;
+        for (const NameDefinition& definition : analysis.Definitions)
+            if (Names(definition, use.Name, use.Local, use.Scope)) return &definition;
+    }
+    const NameDefinition* before = nullptr;
+    const NameDefinition* after = nullptr;
+    for (const NameDefinition& definition : analysis.Definitions) {
+        if (definition.Name != compared) continue;
+        if (here(definition.Path, definition.Range)) return &definition;
+    }
+    for (const NameDefinition& definition : analysis.Definitions) {
+        if (definition.Name != compared) continue;
+        if (!definition.Local) return &definition;
+        if (definition.Path != path) continue;
+        if (definition.Range.Line <= range.Line) {
+            if (before == nullptr || definition.Line >= before->Line) before = &definition;
+        } else if (after == nullptr || definition.Line < after->Line) {
+            after = &definition;
+        }
+    }
+    return before != nullptr ? before : after;
+}
+
+}  // namespace karvel

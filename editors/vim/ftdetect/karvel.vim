@@ -1,0 +1,2 @@
+" KARVEL sources by their extension.
+autocmd BufRead,BufNewFile *.asm,*.ASM setfiletype karvel

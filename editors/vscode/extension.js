@@ -1,0 +1,21 @@
+// The language client of the KARVEL extension: starts `karvel --lsp` for KARVEL
+// sources. Install its one dependency with `npm install` in this folder.
+const vscode = require("vscode");
+const { LanguageClient } = require("vscode-languageclient/node");
+
+let client;
+
+function activate(context) {
+    const settings = vscode.workspace.getConfiguration("karvel");
+    const includes = settings.get("includeDirectories", []).map((dir) => "--include-dir=" + dir);
+    const server = { command: settings.get("serverPath", "karvel"), args: ["--lsp", ...includes] };
+    client = new LanguageClient("karvel", "KARVEL", server, { documentSelector: [{ language: "karvel" }] });
+    client.start();
+    context.subscriptions.push({ dispose: () => client.stop() });
+}
+
+function deactivate() {
+    return client ? client.stop() : undefined;
+}
+
+module.exports = { activate, deactivate };
