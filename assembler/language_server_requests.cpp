@@ -64,19 +64,38 @@ Json PublishJson(const ServerState& state, const std::string& path, Json diagnos
 std::vector<Json> Publish(const ServerState& state, const std::set<std::string>& files) {
     std::map<std::string, Json> byFile;
     for (const std::string& file : files) byFile.emplace(file, Json::array());
-    std::map<std::string, std::set<std::string>> seen;
+    // A fault that several mains find is one diagnostic, with the including lines of each.
+    std::map<std::string, std::map<std::string, std::size_t>> seen;
     for (const auto& [main, analysis] : state.Analyses) {
         for (const EditorDiagnostic& editor : analysis.Diagnostics) {
             const std::string& path = editor.Found.Place.Path.empty() ? main : editor.Found.Place.Path;
             const auto entry = byFile.find(path);
             if (entry == byFile.end()) continue;
             Json diagnostic = DiagnosticJson(state, editor);
-            if (seen[path].insert(diagnostic.dump()).second) entry->second.push_back(std::move(diagnostic));
+            const std::string key = Json{diagnostic["range"], diagnostic["severity"], diagnostic["message"]}.dump();
+            const auto [known, added] = seen[path].emplace(key, entry->second.size());
+            if (added) {
+                entry->second.push_back(std::move(diagnostic));
+                continue;
+            }
+            if (!diagnostic.contains("relatedInformation")) continue;
+            Json& first = entry->second[known->second];
+            if (!first.contains("relatedInformation")) first["relatedInformation"] = Json::array();
+            for (Json& related : diagnostic["relatedInformation"])
+                if (std::find(first["relatedInformation"].begin(), first["relatedInformation"].end(), related) ==
+                    first["relatedInformation"].end())
+                    first["relatedInformation"].push_back(std::move(related));
         }
     }
     std::vector<Json> messages;
     messages.reserve(byFile.size());
-    for (auto& [path, diagnostics] : byFile) messages.push_back(PublishJson(state, path, std::move(diagnostics)));
+    for (auto& [path, diagnostics] : byFile) {
+        // Those of several mains in the order of the file.
+        std::stable_sort(diagnostics.begin(), diagnostics.end(), [](const Json& a, const Json& b) {
+            return a["range"]["start"]["line"].get<std::size_t>() < b["range"]["start"]["line"].get<std::size_t>();
+        });
+        messages.push_back(PublishJson(state, path, std::move(diagnostics)));
+    }
     return messages;
 }
 
@@ -134,14 +153,17 @@ std::vector<Json> CheckDocuments(ServerState& state, std::set<std::string> paths
     return Publish(state, touched);
 }
 
-// The faults of each project file as its diagnostics; an empty list for one that had
-// some and has none now, or is gone.
+// The faults of each project file as its diagnostics, an empty list for one without;
+// the same for one that had some and is gone.
 std::vector<Json> PublishProjectFaults(ServerState& state) {
     std::map<std::string, Json> byFile;
     for (const std::string& path : state.ProjectFaults) byFile.emplace(path, Json::array());
     state.ProjectFaults.clear();
     for (const ProjectFile& project : state.Sources.Projects()) {
-        if (project.Faults.empty()) continue;
+        if (project.Faults.empty()) {
+            byFile.emplace(project.Path, Json::array());
+            continue;
+        }
         std::string text;
         if (const std::string* open = state.Documents.Text(project.Path))
             text = *open;
