@@ -175,11 +175,6 @@ ProjectFile ReadProjectFile(const std::string& root, const std::string& path, st
     return project;
 }
 
-bool Workspace::InsideRoot(const std::string& path) const {
-    return std::any_of(roots_.begin(), roots_.end(),
-                       [&path](const std::string& root) { return InsideFolder(root, path); });
-}
-
 std::vector<std::string> Workspace::IncludeDirectories(const std::vector<std::string>& given) const {
     std::vector<std::string> directories = given;
     for (const ProjectFile& project : projects_)
@@ -205,15 +200,17 @@ void Workspace::Scan(const DocumentStore& documents, const std::vector<std::stri
             ++folders;
             std::vector<FolderEntry> entries = ListFolder(HostPathOf(folder));
             std::sort(entries.begin(), entries.end(),
-                      [](const FolderEntry& a, const FolderEntry& b) { return a.Name > b.Name; });
+                      [](const FolderEntry& a, const FolderEntry& b) { return a.Name < b.Name; });
+            std::vector<std::string> below;
             for (const FolderEntry& entry : entries) {
                 // Hidden folders hold tools' state (.git, .vscode), not sources.
                 if (entry.Name.starts_with('.')) continue;
                 const std::string path = folder + (IsSeparator(folder.back()) ? "" : "/") + entry.Name;
-                if (entry.IsFolder && depth < DeepestFolder) waiting.emplace_back(path, depth + 1);
+                if (entry.IsFolder && depth < DeepestFolder) below.push_back(path);
                 if (entry.IsFile && IsSourceName(entry.Name) && sources_.size() < MostSources)
                     sources_.insert(KeyOf(HostPathOf(path)));
             }
+            for (auto next = below.rbegin(); next != below.rend(); ++next) waiting.emplace_back(*next, depth + 1);
         }
     }
     // A main the project names is a source whatever its name.

@@ -44,7 +44,6 @@ public:
     // The folders the client named, absolute; a scan looks at nothing else.
     void SetRoots(std::vector<std::string> roots) { roots_ = std::move(roots); }
     const std::vector<std::string>& Roots() const { return roots_; }
-    bool InsideRoot(const std::string& path) const;
 
     // Walks the roots again: the sources, the project files and what each source
     // includes (an open document as the editor holds it). The include directories
