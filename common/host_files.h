@@ -176,7 +176,7 @@ void ConsoleLine(std::string_view text);
 std::size_t ReadStandardInput(char* bytes, std::size_t count);
 bool WriteStandardOutput(std::string_view bytes);
 // Waits at most the milliseconds for standard input to have bytes (or its end):
-// false when the time passed first.
+// false when the time passed first, or at once when the input cannot be waited on.
 bool WaitForStandardInput(int milliseconds);
 // Flushes the console; the exit code to end with (ExitInputOutputFailed when the
 // console could not be written).

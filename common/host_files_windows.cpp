@@ -127,8 +127,12 @@ bool host::WaitForInput(HostFileHandle file, int milliseconds) {
             const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(std::max(milliseconds, 0));
             for (;;) {
                 DWORD available = 0;
-                // A pipe whose writer went away fails the look: the read tells the end.
-                if (!PeekNamedPipe(file, nullptr, 0, nullptr, &available, nullptr) || available > 0) return true;
+                // A pipe whose writer went away fails the look: the read tells the
+                // end. One that cannot be looked at (a POSIX pipe under Wine) has the
+                // time passed at once, so that nothing waits for the next message.
+                if (!PeekNamedPipe(file, nullptr, 0, nullptr, &available, nullptr))
+                    return GetLastError() == ERROR_BROKEN_PIPE;
+                if (available > 0) return true;
                 if (GetTickCount64() >= until) return false;
                 Sleep(Step);
             }

@@ -54,6 +54,7 @@ TEST(LanguageServerPipes, ABurstIsCheckedOnceAfterThePauseAndARequestSeesTheLast
     for (const char* name : {"ONE", "TWO", "THREE"})
         burst += Framed(Change(uri, std::string(" LDA ") + name + " ; 😀\n"));
     WriteFile(dir / "burst", burst);
+    WriteFile(dir / "out", "");
     WriteFile(
         dir / "after",
         Framed(Change(uri, "TOP = 7 ; ü\n JMP TOP\n")) +
@@ -65,8 +66,12 @@ TEST(LanguageServerPipes, ABurstIsCheckedOnceAfterThePauseAndARequestSeesTheLast
             Framed({{"jsonrpc", "2.0"}, {"method", "exit"}}));
     const auto run = test_support::RunProgram(
         shell,
-        {"-c", "(cat burst; sleep 1; cat after) | " + test_support::ProgramCommandText(test_support::KarvelPath) +
-                   " --lsp > out; echo $? > code"},
+        // The rest only once the burst's diagnostics are out (at most 30 s): they
+        // must come from the pause alone.
+        {"-c",
+         "(cat burst; i=0; while ! grep -q THREE out && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; "
+         "cat after) | " +
+             test_support::ProgramCommandText(test_support::KarvelPath) + " --lsp > out; echo $? > code"},
         dir.Path(), 0, false, 60);
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(ReadFile(dir / "code"), "0\n");
