@@ -56,7 +56,8 @@ bool TextOf(const std::string& path, const DocumentStore& documents, std::string
 // statement taken apart as pass 1 does, each name tried as an included unit would
 // try it. Lines that a .GOTO or .IF passes over count too: the scan does not run.
 std::vector<std::string> IncludedFiles(const std::string& path, MemoryImage& image, const DocumentStore& documents,
-                                       const std::vector<std::string>& includeDirectories) {
+                                       const std::vector<std::string>& includeDirectories,
+                                       const std::vector<std::string>& reachable) {
     std::vector<std::string> included;
     const AssemblyOptions options;
     SourceUnit unit(path, image, nullptr, options);
@@ -76,8 +77,14 @@ std::vector<std::string> IncludedFiles(const std::string& path, MemoryImage& ima
         unit.RemoveBlanks();
         if (unit.WorkLine.empty()) continue;
         const SourceUnit child(DefaultExtension(unit.WorkLine, ".ASM"), image, &unit, unit.Options);
-        // Opened, not read: the file may lie outside the roots.
+        // Only where the scan may look: a name tried beside the server's own folder
+        // outside the roots is passed over. A file is opened, not read: it may lie in
+        // an include directory outside the roots.
         for (const std::string& candidate : unit.IncludeCandidates(child.OpenName)) {
+            const std::string lexical = KeyOf(HostPathOf(candidate));
+            if (std::none_of(reachable.begin(), reachable.end(),
+                             [&lexical](const std::string& folder) { return InsideFolder(folder, lexical); }))
+                continue;
             std::string key = KeyOf(ResolveExistingPath(candidate));
             InputFile probe;
             if (documents.Text(key) == nullptr && !probe.Open(candidate, false)) continue;
@@ -219,7 +226,7 @@ void Workspace::Scan(const DocumentStore& documents, const std::vector<std::stri
     if (image == nullptr) return DecideMains();
     const std::vector<std::string> directories = IncludeDirectories(includeDirectories);
     for (const std::string& source : sources_)
-        includes_[source] = IncludedFiles(source, *image, documents, directories);
+        includes_[source] = IncludedFiles(source, *image, documents, directories, Reachable(directories));
     DecideMains();
 }
 
@@ -228,11 +235,18 @@ void Workspace::Rescan(const std::string& path, const DocumentStore& documents,
     if (!sources_.contains(path)) return;
     std::unique_ptr<MemoryImage> image = ObtainMemoryImage();
     if (image == nullptr) return;
-    std::vector<std::string> included = IncludedFiles(path, *image, documents, IncludeDirectories(includeDirectories));
+    const std::vector<std::string> directories = IncludeDirectories(includeDirectories);
+    std::vector<std::string> included = IncludedFiles(path, *image, documents, directories, Reachable(directories));
     std::vector<std::string>& known = includes_[path];
     if (included == known) return;
     known = std::move(included);
     DecideMains();
+}
+
+std::vector<std::string> Workspace::Reachable(const std::vector<std::string>& includeDirectories) const {
+    std::vector<std::string> folders = roots_;
+    for (const std::string& directory : includeDirectories) folders.push_back(KeyOf(HostPathOf(directory)));
+    return folders;
 }
 
 void Workspace::DecideMains() {

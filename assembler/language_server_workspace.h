@@ -70,6 +70,8 @@ public:
 
 private:
     void DecideMains();
+    // The folders an include is looked for in: the roots and the include directories.
+    std::vector<std::string> Reachable(const std::vector<std::string>& includeDirectories) const;
 
     std::vector<std::string> roots_;
     std::set<std::string> sources_;                             // found by the walk
