@@ -180,6 +180,7 @@ std::vector<Json> PublishProjectFaults(ServerState& state) {
         state.ProjectFaults.insert(project.Path);
     }
     std::vector<Json> messages;
+    messages.reserve(byFile.size());
     for (auto& [path, diagnostics] : byFile) messages.push_back(PublishJson(state, path, std::move(diagnostics)));
     return messages;
 }

@@ -270,7 +270,10 @@ std::vector<FolderEntry> ListFolder(std::string_view hostPath) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         struct stat status {};
-        if (lstat((folder + "/" + name).c_str(), &status) != 0) continue;
+        std::string path = folder;
+        path += '/';
+        path += name;
+        if (lstat(path.c_str(), &status) != 0) continue;
         entries.push_back({name, S_ISDIR(status.st_mode), S_ISREG(status.st_mode)});
     }
     closedir(listing);

@@ -62,6 +62,7 @@ protected:
     std::vector<json> Idle() { return Parsed(server_.Idle()); }
     static std::vector<json> Parsed(const std::vector<std::string>& texts) {
         std::vector<json> answers;
+        answers.reserve(texts.size());
         for (const std::string& answer : texts) answers.push_back(json::parse(answer));
         return answers;
     }

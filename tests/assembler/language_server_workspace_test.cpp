@@ -34,6 +34,7 @@ protected:
 
     std::vector<json> Parsed(const std::vector<std::string>& texts) {
         std::vector<json> messages;
+        messages.reserve(texts.size());
         for (const std::string& text : texts) messages.push_back(json::parse(text));
         return messages;
     }
