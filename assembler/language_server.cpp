@@ -38,11 +38,13 @@ constexpr std::array<RequestRow, 7> RequestTable = {{
     {"textDocument/rename", Rename},
 }};
 
-constexpr std::array<NotificationRow, 4> NotificationTable = {{
+constexpr std::array<NotificationRow, 6> NotificationTable = {{
+    {"initialized", WorkspaceReady},
     {"textDocument/didOpen", DocumentOpened},
     {"textDocument/didChange", DocumentChanged},
     {"textDocument/didSave", DocumentSaved},
     {"textDocument/didClose", DocumentClosed},
+    {"workspace/didChangeWatchedFiles", WatchedFilesChanged},
 }};
 
 std::vector<std::string> AsTexts(const std::vector<Json>& messages) {
@@ -64,6 +66,14 @@ std::string MainSourceOf(const ServerState& state, const std::string& path) {
     }
     return path;
 }
+
+std::vector<std::string> MainsToCheck(const ServerState& state, const std::string& path) {
+    std::vector<std::string> mains = state.Sources.MainsOf(path);
+    if (mains.empty()) mains.push_back(MainSourceOf(state, path));
+    return mains;
+}
+
+std::vector<std::string> LanguageServer::Idle() { return AsTexts(CheckChangedDocuments(state_)); }
 
 std::vector<std::string> LanguageServer::ReceiveMalformed() {
     return {protocol::Text(protocol::ErrorResponse(nullptr, protocol::ParseError, "unreadable message header"))};
@@ -94,14 +104,14 @@ std::vector<std::string> LanguageServer::Receive(std::string_view body) {
             finished_ = true;
             return {};
         }
-        if (*method == "initialized" || !state_.Initialized || state_.ShutDown) return {};
+        if (!state_.Initialized || state_.ShutDown) return {};
         for (const NotificationRow& row : NotificationTable)
             if (row.Method == *method) return AsTexts(row.Handler(state_, params));
         return {};
     }
     if (*method == "initialize") {
         state_.Initialized = true;
-        return {protocol::Text(protocol::Response(*id, InitializeResult()))};
+        return {protocol::Text(protocol::Response(*id, Initialize(state_, params)))};
     }
     if (!state_.Initialized)
         return {protocol::Text(protocol::ErrorResponse(*id, protocol::ServerNotInitialized, "not initialized"))};
@@ -113,10 +123,14 @@ std::vector<std::string> LanguageServer::Receive(std::string_view body) {
         return {protocol::Text(protocol::ErrorResponse(*id, protocol::InvalidRequest, "the server is shut down"))};
     for (const RequestRow& row : RequestTable) {
         if (row.Method != *method) continue;
+        // The answer sees the newest text.
+        std::vector<std::string> messages = AsTexts(CheckChangedDocuments(state_));
         RequestAnswer answer = row.Handler(state_, params);
         if (auto* refusal = std::get_if<RequestRefusal>(&answer))
-            return {protocol::Text(protocol::ErrorResponse(*id, refusal->Code, refusal->Message))};
-        return {protocol::Text(protocol::Response(*id, std::move(std::get<Json>(answer))))};
+            messages.push_back(protocol::Text(protocol::ErrorResponse(*id, refusal->Code, refusal->Message)));
+        else
+            messages.push_back(protocol::Text(protocol::Response(*id, std::move(std::get<Json>(answer)))));
+        return messages;
     }
     return {protocol::Text(protocol::ErrorResponse(*id, protocol::MethodNotFound, "unknown method " + *method))};
 }
@@ -135,14 +149,24 @@ int RunLanguageServer(const std::vector<std::string>& arguments) {
     }
     LanguageServer server(std::move(settings));
     FrameReader reader([](char* bytes, std::size_t count) { return ReadStandardInput(bytes, count); });
+    const auto send = [](const std::vector<std::string>& answers) {
+        for (const std::string& answer : answers)
+            if (!WriteStandardOutput(FramedMessage(answer))) return false;
+        return true;
+    };
     for (;;) {
+        // Changes wait until the client pauses; bytes read already are no pause.
+        if (server.HasChangesToCheck() && !reader.HasBufferedBytes() &&
+            !WaitForStandardInput(TypingPauseMilliseconds)) {
+            if (!send(server.Idle())) return 1;
+            continue;
+        }
         const Frame frame = reader.Next();
         // The client went away without "exit".
         if (frame.Status == FrameStatus::End) return 1;
         const std::vector<std::string> answers =
             frame.Status == FrameStatus::Malformed ? server.ReceiveMalformed() : server.Receive(frame.Body);
-        for (const std::string& answer : answers)
-            if (!WriteStandardOutput(FramedMessage(answer))) return 1;
+        if (!send(answers)) return 1;
         if (server.Finished()) return server.ExitCode();
     }
 }

@@ -74,6 +74,9 @@ struct SourceAnalysis {
 
 struct AnalysisSettings {
     std::vector<std::string> IncludeDirectories;
+    // When not empty, a workspace folder outside this one is not scanned: the fuzz
+    // target's scratch folder, which must be all it reads.
+    std::string RootsWithin;
 };
 
 SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& documents,

@@ -128,6 +128,13 @@ std::string DocumentStore::UriOf(const std::string& path) const {
     return open != uris_.end() ? open->second : UriOfPath(path);
 }
 
+std::vector<std::string> DocumentStore::Paths() const {
+    std::vector<std::string> paths;
+    paths.reserve(texts_.size());
+    for (const auto& [path, text] : texts_) paths.push_back(path);
+    return paths;
+}
+
 std::string_view LineOfText(std::string_view text, std::size_t number) {
     TextLineCursor cursor(text);
     for (std::size_t line = 0; !cursor.AtEnd(); ++line) {

@@ -33,6 +33,8 @@ public:
     const std::string* Text(const std::string& path) const;
     // The URI the editor named the file by, else one made from the path.
     std::string UriOf(const std::string& path) const;
+    // The paths of the open documents.
+    std::vector<std::string> Paths() const;
 
 private:
     std::unordered_map<std::string, std::string> texts_;

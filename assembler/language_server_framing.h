@@ -25,6 +25,9 @@ public:
     using ByteSource = std::function<std::size_t(char* bytes, std::size_t count)>;
     explicit FrameReader(ByteSource source) : source_(std::move(source)) {}
     Frame Next();
+    // Whether bytes are read already that Next takes before it asks the source: the
+    // rest of a burst of messages, which waiting on the source would not see.
+    bool HasBufferedBytes() const { return position_ < buffer_.size(); }
 
     static constexpr std::size_t LargestHeader = 8192;
     static constexpr std::size_t LargestBody = std::size_t{64} << 20;

@@ -1,14 +1,18 @@
 #include "assembler/language_server_requests.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <utility>
 
+#include "assembler/language_server_workspace.h"
 #include "assembler/line_forms.h"
 #include "common/ascii_case.h"
 #include "common/hex_text.h"
+#include "common/host_files.h"
 #include "common/instruction_set.h"
 #include "common/instruction_timing.h"
 
@@ -49,41 +53,168 @@ Json DiagnosticJson(const ServerState& state, const EditorDiagnostic& editor) {
     return diagnostic;
 }
 
-// The diagnostics of every file the check read, an empty list for a file that had
-// some before and has none now.
-std::vector<Json> Publish(ServerState& state, const SourceAnalysis& analysis) {
+Json PublishJson(const ServerState& state, const std::string& path, Json diagnostics) {
+    return protocol::Notification("textDocument/publishDiagnostics",
+                                  {{"uri", state.Documents.UriOf(path)}, {"diagnostics", std::move(diagnostics)}});
+}
+
+// The diagnostics of each file, from every check that read it: a file of several
+// mains has the union of theirs, each once. An empty list for a file that had some
+// before and has none now.
+std::vector<Json> Publish(const ServerState& state, const std::set<std::string>& files) {
     std::map<std::string, Json> byFile;
-    for (const std::string& file : analysis.Files) byFile.emplace(file, Json::array());
-    for (const std::string& file : state.Published[analysis.MainPath]) byFile.emplace(file, Json::array());
-    std::set<std::string>& published = state.Published[analysis.MainPath];
-    published.clear();
-    for (const EditorDiagnostic& editor : analysis.Diagnostics) {
-        const std::string& path = editor.Found.Place.Path.empty() ? analysis.MainPath : editor.Found.Place.Path;
-        auto [entry, added] = byFile.emplace(path, Json::array());
-        entry->second.push_back(DiagnosticJson(state, editor));
-        published.insert(path);
+    for (const std::string& file : files) byFile.emplace(file, Json::array());
+    // A fault that several mains find is one diagnostic, with the including lines of each.
+    std::map<std::string, std::map<std::string, std::size_t>> seen;
+    for (const auto& [main, analysis] : state.Analyses) {
+        for (const EditorDiagnostic& editor : analysis.Diagnostics) {
+            const std::string& path = editor.Found.Place.Path.empty() ? main : editor.Found.Place.Path;
+            const auto entry = byFile.find(path);
+            if (entry == byFile.end()) continue;
+            Json diagnostic = DiagnosticJson(state, editor);
+            const std::string key = Json{diagnostic["range"], diagnostic["severity"], diagnostic["message"]}.dump();
+            const auto [known, added] = seen[path].emplace(key, entry->second.size());
+            if (added) {
+                entry->second.push_back(std::move(diagnostic));
+                continue;
+            }
+            if (!diagnostic.contains("relatedInformation")) continue;
+            Json& first = entry->second[known->second];
+            if (!first.contains("relatedInformation")) first["relatedInformation"] = Json::array();
+            for (Json& related : diagnostic["relatedInformation"])
+                if (std::find(first["relatedInformation"].begin(), first["relatedInformation"].end(), related) ==
+                    first["relatedInformation"].end())
+                    first["relatedInformation"].push_back(std::move(related));
+        }
     }
     std::vector<Json> messages;
     messages.reserve(byFile.size());
-    for (auto& [path, diagnostics] : byFile)
-        messages.push_back(
-            protocol::Notification("textDocument/publishDiagnostics",
-                                   {{"uri", state.Documents.UriOf(path)}, {"diagnostics", std::move(diagnostics)}}));
+    for (auto& [path, diagnostics] : byFile) {
+        // Those of several mains in the order of the file.
+        std::stable_sort(diagnostics.begin(), diagnostics.end(), [](const Json& a, const Json& b) {
+            return a["range"]["start"]["line"].get<std::size_t>() < b["range"]["start"]["line"].get<std::size_t>();
+        });
+        messages.push_back(PublishJson(state, path, std::move(diagnostics)));
+    }
     return messages;
 }
 
-// The main source of the document checked again. A file that it reads is no longer a
-// main of its own.
-std::vector<Json> Check(ServerState& state, const std::string& path) {
-    const std::string main = MainSourceOf(state, path);
-    SourceAnalysis analysis = AnalyseSource(main, state.Documents, state.Settings);
+// One main checked again: the files whose diagnostics may have changed are added. A
+// file that it reads is no longer a main of its own.
+void CheckMain(ServerState& state, const std::string& main, const AnalysisSettings& settings,
+               std::set<std::string>& touched) {
+    SourceAnalysis analysis = AnalyseSource(main, state.Documents, settings);
     for (std::size_t at = 1; at < analysis.Files.size(); ++at) {
         state.Analyses.erase(analysis.Files[at]);
-        state.Published.erase(analysis.Files[at]);
+        if (const auto published = state.Published.find(analysis.Files[at]); published != state.Published.end()) {
+            touched.insert(published->second.begin(), published->second.end());
+            state.Published.erase(published);
+        }
     }
-    std::vector<Json> messages = Publish(state, analysis);
+    std::set<std::string>& published = state.Published[main];
+    touched.insert(published.begin(), published.end());
+    touched.insert(analysis.Files.begin(), analysis.Files.end());
+    published.clear();
+    for (const EditorDiagnostic& editor : analysis.Diagnostics)
+        published.insert(editor.Found.Place.Path.empty() ? main : editor.Found.Place.Path);
     state.Analyses.insert_or_assign(main, std::move(analysis));
+}
+
+bool IsProjectFile(const std::string& path) {
+    return path.size() >= ProjectFileName.size() && path.ends_with(ProjectFileName) &&
+           (path.size() == ProjectFileName.size() || path[path.size() - ProjectFileName.size() - 1] == '/' ||
+            path[path.size() - ProjectFileName.size() - 1] == '\\');
+}
+
+// The documents (and every one changed before) checked as part of their mains, each
+// main once.
+std::vector<Json> CheckDocuments(ServerState& state, std::set<std::string> paths) {
+    paths.insert(state.Changed.begin(), state.Changed.end());
+    state.Changed.clear();
+    AnalysisSettings settings = state.Settings;
+    settings.IncludeDirectories = state.Sources.IncludeDirectories(state.Settings.IncludeDirectories);
+    std::set<std::string> mains;
+    for (const std::string& path : paths)
+        if (!IsProjectFile(path))
+            for (std::string& main : MainsToCheck(state, path)) mains.insert(std::move(main));
+    std::set<std::string> touched;
+    for (const std::string& main : mains) CheckMain(state, main, settings, touched);
+    // A file the scan takes for included that no run read (its .INCLUDE line passed
+    // over) is checked on its own.
+    for (const std::string& path : paths) {
+        if (IsProjectFile(path) || mains.contains(path)) continue;
+        const bool read = std::any_of(mains.begin(), mains.end(), [&](const std::string& main) {
+            const auto found = state.Analyses.find(main);
+            return found != state.Analyses.end() &&
+                   std::find(found->second.Files.begin(), found->second.Files.end(), path) != found->second.Files.end();
+        });
+        if (!read && state.Documents.Text(path) != nullptr) CheckMain(state, path, settings, touched);
+    }
+    return Publish(state, touched);
+}
+
+// The faults of each project file as its diagnostics, an empty list for one without;
+// the same for one that had some and is gone.
+std::vector<Json> PublishProjectFaults(ServerState& state) {
+    std::map<std::string, Json> byFile;
+    for (const std::string& path : state.ProjectFaults) byFile.emplace(path, Json::array());
+    state.ProjectFaults.clear();
+    for (const ProjectFile& project : state.Sources.Projects()) {
+        if (project.Faults.empty()) {
+            byFile.emplace(project.Path, Json::array());
+            continue;
+        }
+        std::string text;
+        if (const std::string* open = state.Documents.Text(project.Path))
+            text = *open;
+        else if (!ReadWholeFile(project.Path, text))
+            text.clear();
+        Json& diagnostics = byFile.emplace(project.Path, Json::array()).first->second;
+        for (const ProjectFault& fault : project.Faults) {
+            const std::string_view line = LineOfText(text, fault.Line);
+            diagnostics.push_back({{"range", protocol::Range(fault.Line, 0, Utf16OfByte(line, line.size()))},
+                                   {"severity", SeverityError},
+                                   {"source", "karvel"},
+                                   {"message", fault.Message}});
+        }
+        state.ProjectFaults.insert(project.Path);
+    }
+    std::vector<Json> messages;
+    messages.reserve(byFile.size());
+    for (auto& [path, diagnostics] : byFile) messages.push_back(PublishJson(state, path, std::move(diagnostics)));
     return messages;
+}
+
+// The workspace scanned again, when the client named one.
+std::vector<Json> ScanWorkspace(ServerState& state) {
+    if (state.Sources.Roots().empty()) return {};
+    state.Sources.Scan(state.Documents, state.Settings.IncludeDirectories);
+    return PublishProjectFaults(state);
+}
+
+void Append(std::vector<Json>& messages, std::vector<Json> more) {
+    messages.insert(messages.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+bool NamesAbsolutePath(std::string_view path) {
+#ifdef _WIN32
+    return path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+#else
+    return path.starts_with('/');
+#endif
+}
+
+// A folder of the client, when the server may scan it.
+void AddRoot(const ServerState& state, std::vector<std::string>& roots, const std::optional<std::string>& path) {
+    if (!path) return;
+    std::string root = *path;
+    while (root.size() > 1 && (root.back() == '/' || root.back() == '\\')) root.pop_back();
+    const std::string& within = state.Settings.RootsWithin;
+    if (!within.empty() && root != within &&
+        !(root.starts_with(within) && root.size() > within.size() &&
+          (root[within.size()] == '/' || root[within.size()] == '\\')))
+        return;
+    if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(std::move(root));
 }
 
 std::optional<std::string> DocumentPath(const Json& params) {
@@ -278,6 +409,31 @@ Json InitializeResult() {
     };
 }
 
+Json Initialize(ServerState& state, const Json& params) {
+    std::vector<std::string> roots;
+    const Json* folders = protocol::Member(params, "workspaceFolders");
+    if (folders != nullptr && folders->is_array()) {
+        for (const Json& folder : *folders)
+            if (const auto uri = protocol::StringMember(folder, "uri")) AddRoot(state, roots, PathOfUri(*uri));
+    } else if (const auto uri = protocol::StringMember(params, "rootUri")) {
+        AddRoot(state, roots, PathOfUri(*uri));
+    } else if (const auto path = protocol::StringMember(params, "rootPath")) {
+        // Only an absolute path names a folder whatever the server's own folder is.
+        if (NamesAbsolutePath(*path) && path->find('\0') == std::string::npos)
+            AddRoot(state, roots, PathKey(AbsoluteHostPath(HostPathOf(*path))));
+    }
+    state.Sources.SetRoots(std::move(roots));
+    if (!state.Sources.Roots().empty()) state.Sources.Scan(state.Documents, state.Settings.IncludeDirectories);
+    return InitializeResult();
+}
+
+std::vector<Json> WorkspaceReady(ServerState& state, const Json&) { return PublishProjectFaults(state); }
+
+std::vector<Json> CheckChangedDocuments(ServerState& state) {
+    if (state.Changed.empty()) return {};
+    return CheckDocuments(state, {});
+}
+
 std::vector<Json> DocumentOpened(ServerState& state, const Json& params) {
     const Json* document = protocol::Member(params, "textDocument");
     if (document == nullptr) return {};
@@ -287,7 +443,9 @@ std::vector<Json> DocumentOpened(ServerState& state, const Json& params) {
     const auto path = PathOfUri(*uri);
     if (!path) return {};
     state.Documents.Open(*path, std::move(*uri), std::move(*text));
-    return Check(state, *path);
+    std::vector<Json> messages = ScanWorkspace(state);
+    Append(messages, CheckDocuments(state, {*path}));
+    return messages;
 }
 
 std::vector<Json> DocumentChanged(ServerState& state, const Json& params) {
@@ -300,29 +458,42 @@ std::vector<Json> DocumentChanged(ServerState& state, const Json& params) {
         if (protocol::Member(change, "range") == nullptr)
             if (auto whole = protocol::StringMember(change, "text")) text = std::move(whole);
     if (!text || !state.Documents.Change(*path, std::move(*text))) return {};
-    return Check(state, *path);
+    // Its .INCLUDE lines may have changed: the mains it belongs to with them.
+    state.Sources.Rescan(*path, state.Documents, state.Settings.IncludeDirectories);
+    state.Changed.insert(*path);
+    return {};
 }
 
 std::vector<Json> DocumentSaved(ServerState& state, const Json& params) {
     const auto path = DocumentPath(params);
     if (!path || state.Documents.Text(*path) == nullptr) return {};
     if (auto text = protocol::StringMember(params, "text")) state.Documents.Change(*path, std::move(*text));
-    return Check(state, *path);
+    std::vector<Json> messages = ScanWorkspace(state);
+    Append(messages, CheckDocuments(state, {*path}));
+    return messages;
 }
 
 std::vector<Json> DocumentClosed(ServerState& state, const Json& params) {
     const auto path = DocumentPath(params);
     if (!path || state.Documents.Text(*path) == nullptr) return {};
     state.Documents.Close(*path);
+    state.Changed.erase(*path);
     // The file on disk stands for it now; a main of its own is forgotten with its diagnostics.
-    const std::string main = MainSourceOf(state, *path);
-    if (main != *path) return Check(state, *path);
-    std::vector<Json> messages;
-    for (const std::string& file : state.Published[main])
-        messages.push_back(protocol::Notification(
-            "textDocument/publishDiagnostics", {{"uri", state.Documents.UriOf(file)}, {"diagnostics", Json::array()}}));
-    state.Analyses.erase(main);
-    state.Published.erase(main);
+    const std::vector<std::string> mains = MainsToCheck(state, *path);
+    const bool onItsOwn = mains.size() == 1 && mains[0] == *path && state.Sources.MainsOf(*path).empty();
+    if (!onItsOwn || IsProjectFile(*path)) return CheckDocuments(state, {*path});
+    std::vector<Json> messages = CheckChangedDocuments(state);
+    std::set<std::string> files = std::move(state.Published[*path]);
+    state.Analyses.erase(*path);
+    state.Published.erase(*path);
+    files.insert(*path);
+    Append(messages, Publish(state, files));
+    return messages;
+}
+
+std::vector<Json> WatchedFilesChanged(ServerState& state, const Json&) {
+    std::vector<Json> messages = ScanWorkspace(state);
+    for (std::string& path : state.Documents.Paths()) state.Changed.insert(std::move(path));
     return messages;
 }
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """karvel --lsp on a project of 20,000 lines in 10 files (a main that includes nine
 parts): after each change of the main file, the time until the diagnostics of every
-file are in; then a hover and a definition. Prints the medians."""
+file are in, once with a request right after the change (which has the change
+checked at once) and once after the pause in typing the server waits for; then a
+hover and a definition; and a save, which looks through the workspace folder again
+before the check. Prints the medians."""
 import json, os, statistics, subprocess, sys, time
 
 karvel, d = sys.argv[1], sys.argv[2]
@@ -27,17 +30,27 @@ def recv():
         if l.lower().startswith(b"content-length"): n=int(l.split(b":")[1])
     return json.loads(p.stdout.read(n))
 uri="file://"+mp
-send({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}}); recv()
+send({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"rootUri":"file://"+d}}); recv()
 send({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":uri,"text":mtext}}})
 for _ in range(10): recv()
-diag=[];hov=[];dfn=[]
+diag=[];paused=[];hov=[];dfn=[];saved=[]
+def change(k): send({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":uri},"contentChanges":[{"text":mtext+"; %d\n"%k}]}})
 for k in range(int(os.environ.get("KARVEL_LSP_BENCH_RUNS", "31"))):
-    t=time.perf_counter(); send({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":uri},"contentChanges":[{"text":mtext+"; %d\n"%k}]}})
+    t=time.perf_counter(); change(2*k)
+    send({"jsonrpc":"2.0","id":4,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":uri}}})
     for _ in range(10): recv()
-    diag.append(time.perf_counter()-t)
+    diag.append(time.perf_counter()-t); recv()
+    t=time.perf_counter(); change(2*k+1)
+    for _ in range(10): recv()
+    paused.append(time.perf_counter()-t)
     t=time.perf_counter(); send({"jsonrpc":"2.0","id":2,"method":"textDocument/hover","params":{"textDocument":{"uri":uri},"position":{"line":13,"character":6}}}); r=recv(); hov.append(time.perf_counter()-t)
     t=time.perf_counter(); send({"jsonrpc":"2.0","id":3,"method":"textDocument/definition","params":{"textDocument":{"uri":uri},"position":{"line":13,"character":6}}}); r2=recv(); dfn.append(time.perf_counter()-t)
+    t=time.perf_counter(); send({"jsonrpc":"2.0","method":"textDocument/didSave","params":{"textDocument":{"uri":uri}}})
+    for _ in range(10): recv()
+    saved.append(time.perf_counter()-t)
 print("lines", sum(open(os.path.join(d,f)).read().count("\n") for f in os.listdir(d)))
 print("diagnostics after change: median %.1f ms"%(statistics.median(diag)*1000))
+print("diagnostics after change and the pause in typing: median %.1f ms"%(statistics.median(paused)*1000))
+print("save (workspace scan and check): median %.1f ms"%(statistics.median(saved)*1000))
 print("hover: median %.2f ms  definition: median %.2f ms"%(statistics.median(hov)*1000, statistics.median(dfn)*1000))
 send({"jsonrpc":"2.0","id":9,"method":"shutdown"}); recv(); send({"jsonrpc":"2.0","method":"exit"}); p.wait()

@@ -175,9 +175,24 @@ void ConsoleLine(std::string_view text);
 // ReadStandardInput gives how many bytes it read, 0 at the end of input or on failure.
 std::size_t ReadStandardInput(char* bytes, std::size_t count);
 bool WriteStandardOutput(std::string_view bytes);
+// Waits at most the milliseconds for standard input to have bytes (or its end):
+// false when the time passed first, or at once when the input cannot be waited on.
+bool WaitForStandardInput(int milliseconds);
 // Flushes the console; the exit code to end with (ExitInputOutputFailed when the
 // console could not be written).
 int FinishHostProgram(int exitCode);
+
+// One entry of a folder: its name, and whether it is a folder or a regular file.
+// Links (and reparse points) are neither, so a walk that follows only these never
+// leaves the tree it started in.
+struct FolderEntry {
+    std::string Name;
+    bool IsFolder = false;
+    bool IsFile = false;
+};
+// The entries of the folder at the host path, "." and ".." left out; empty when it
+// cannot be read.
+std::vector<FolderEntry> ListFolder(std::string_view hostPath);
 
 // On a host whose separator is '/', an argument that begins with '/' and holds a
 // further '/' is a file name, not an option. On Windows an argument that begins

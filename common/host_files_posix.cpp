@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +119,16 @@ std::size_t host::ReadSome(HostFileHandle file, char* bytes, std::size_t count) 
         ssize_t got = read(file, bytes, count);
         if (got < 0 && errno == EINTR) continue;
         return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+}
+
+bool host::WaitForInput(HostFileHandle file, int milliseconds) {
+    pollfd watched{file, POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&watched, 1, milliseconds);
+        if (ready < 0 && errno == EINTR) continue;
+        // A failed poll lets the read that follows tell what is wrong.
+        return ready != 0;
     }
 }
 
@@ -248,4 +259,23 @@ std::string AbsoluteHostPath(std::string_view hostPath) {
     std::string full;
     for (const auto& component : components) full += "/" + component;
     return full.empty() ? "/" : full;
+}
+
+std::vector<FolderEntry> ListFolder(std::string_view hostPath) {
+    std::vector<FolderEntry> entries;
+    const std::string folder(hostPath);
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) return entries;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat status {};
+        std::string path = folder;
+        path += '/';
+        path += name;
+        if (lstat(path.c_str(), &status) != 0) continue;
+        entries.push_back({name, S_ISDIR(status.st_mode), S_ISREG(status.st_mode)});
+    }
+    closedir(listing);
+    return entries;
 }

@@ -262,6 +262,8 @@ std::size_t ReadStandardInput(char* bytes, std::size_t count) {
     return host::ReadSome(host::StandardInput(), bytes, count);
 }
 
+bool WaitForStandardInput(int milliseconds) { return host::WaitForInput(host::StandardInput(), milliseconds); }
+
 bool WriteStandardOutput(std::string_view bytes) {
     // Anything the console wrote before goes out first.
     if (std::fflush(stdout) != 0) return false;

@@ -118,6 +118,31 @@ std::size_t host::ReadSome(HostFileHandle file, char* bytes, std::size_t count) 
     return got;
 }
 
+// Under an editor standard input is a pipe, which cannot be waited on: it is
+// looked at in short steps. A console can be waited on; a file always has bytes.
+bool host::WaitForInput(HostFileHandle file, int milliseconds) {
+    switch (GetFileType(file)) {
+        case FILE_TYPE_PIPE: {
+            constexpr DWORD Step = 5;
+            const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(std::max(milliseconds, 0));
+            for (;;) {
+                DWORD available = 0;
+                // A pipe whose writer went away fails the look: the read tells the
+                // end. One that cannot be looked at (a POSIX pipe under Wine) has the
+                // time passed at once, so that nothing waits for the next message.
+                if (!PeekNamedPipe(file, nullptr, 0, nullptr, &available, nullptr))
+                    return GetLastError() == ERROR_BROKEN_PIPE;
+                if (available > 0) return true;
+                if (GetTickCount64() >= until) return false;
+                Sleep(Step);
+            }
+        }
+        case FILE_TYPE_CHAR:
+            return WaitForSingleObject(file, static_cast<DWORD>(std::max(milliseconds, 0))) != WAIT_TIMEOUT;
+        default: return true;
+    }
+}
+
 bool host::WriteAll(HostFileHandle file, const char* bytes, std::size_t count) {
     while (count > 0) {
         const DWORD chunk = static_cast<DWORD>(std::min(count, LargestTransfer));
@@ -263,3 +288,27 @@ std::optional<host::OpenedOutput> host::CreateOutput(std::string_view printedNam
 }
 
 bool IsHostPathArgument(std::string_view /*argument*/) { return false; }
+
+std::vector<FolderEntry> ListFolder(std::string_view hostPath) {
+    std::vector<FolderEntry> entries;
+    std::string pattern(hostPath);
+    if (pattern.find_first_of("*?") != std::string::npos) return entries;
+    if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
+    pattern += '*';
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileExW(Wide(pattern).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return entries;
+    do {
+        const std::string name = Utf8(found.cFileName);
+        if (name == "." || name == "..") continue;
+        const DWORD attributes = found.dwFileAttributes;
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            entries.push_back({name, false, false});
+            continue;
+        }
+        const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entries.push_back({name, folder, !folder && (attributes & FILE_ATTRIBUTE_DEVICE) == 0});
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return entries;
+}

@@ -43,6 +43,8 @@ HostFileHandle StandardInput();
 // Reads at most count bytes from a stream (a pipe or console): how many, 0 at the end
 // or on failure.
 std::size_t ReadSome(HostFileHandle file, char* bytes, std::size_t count);
+// Whether a stream has bytes to read (or has ended, or failed) within the milliseconds.
+bool WaitForInput(HostFileHandle file, int milliseconds);
 
 struct OpenedInput {
     HostFileHandle File;

@@ -9,7 +9,13 @@ function activate(context) {
     const settings = vscode.workspace.getConfiguration("karvel");
     const includes = settings.get("includeDirectories", []).map((dir) => "--include-dir=" + dir);
     const server = { command: settings.get("serverPath", "karvel"), args: ["--lsp", ...includes] };
-    client = new LanguageClient("karvel", "KARVEL", server, { documentSelector: [{ language: "karvel" }] });
+    // Sources and the project file changed on disk make the server look through the workspace again.
+    const fileEvents = vscode.workspace.createFileSystemWatcher("**/{*.asm,*.s,*.a65,*.inc,karvel.project}");
+    context.subscriptions.push(fileEvents);
+    client = new LanguageClient("karvel", "KARVEL", server, {
+        documentSelector: [{ language: "karvel" }],
+        synchronize: { fileEvents },
+    });
     client.start();
     context.subscriptions.push({ dispose: () => client.stop() });
 }

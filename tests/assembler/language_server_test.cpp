@@ -57,10 +57,22 @@ protected:
     }
 
     std::vector<json> Send(const json& message) { return SendText(message.dump()); }
-    std::vector<json> SendText(const std::string& body) {
+    std::vector<json> SendText(const std::string& body) { return Parsed(server_.Receive(body)); }
+    // The pause in typing is over.
+    std::vector<json> Idle() { return Parsed(server_.Idle()); }
+    static std::vector<json> Parsed(const std::vector<std::string>& texts) {
         std::vector<json> answers;
-        for (const std::string& answer : server_.Receive(body)) answers.push_back(json::parse(answer));
+        answers.reserve(texts.size());
+        for (const std::string& answer : texts) answers.push_back(json::parse(answer));
         return answers;
+    }
+
+    std::vector<json> Change(const std::string& name, std::string_view text) {
+        return Send(
+            {{"jsonrpc", "2.0"},
+             {"method", "textDocument/didChange"},
+             {"params",
+              {{"textDocument", {{"uri", Uri(name)}, {"version", 2}}}, {"contentChanges", {{{"text", text}}}}}}});
     }
 
     std::vector<json> Open(const std::string& name, std::string_view text) {
@@ -123,11 +135,8 @@ TEST_F(LanguageServerTest, UnsavedChangesAreCheckedAndAnIncludeIsCheckedAsPartOf
     // START is known, and the fix clears its error.
     const auto opened = Open("vic.asm", VicText);
     EXPECT_EQ(DiagnosticsFor(opened, Uri("vic.asm")).size(), 1U);
-    const auto changed = Send({{"jsonrpc", "2.0"},
-                               {"method", "textDocument/didChange"},
-                               {"params",
-                                {{"textDocument", {{"uri", Uri("vic.asm")}, {"version", 2}}},
-                                 {"contentChanges", {{{"text", "BORDER = $D020 ; 😀\n LDA BORDER ; é\n"}}}}}}});
+    EXPECT_TRUE(Change("vic.asm", "BORDER = $D020 ; 😀\n LDA BORDER ; é\n").empty());
+    const auto changed = Idle();
     EXPECT_EQ(DiagnosticsFor(changed, Uri("vic.asm")), json::array());
     EXPECT_EQ(DiagnosticsFor(changed, Uri("main.asm")).size(), 1U);
     EXPECT_TRUE(test_support::ReadFile(dir_ / "vic.asm") == std::string(VicText));
@@ -332,6 +341,38 @@ TEST_F(LanguageServerTest, MalformedMessagesGetAnErrorAndTheServerGoesOn) {
         }
     }
     EXPECT_EQ(Open("main.asm", MainText).size(), 2U);
+}
+
+TEST_F(LanguageServerTest, ABurstOfChangesIsCheckedOnceAfterThePause) {
+    Open("main.asm", MainText);
+    for (const char* comment : {"; a", "; ab", "; abc"}) EXPECT_TRUE(Change("vic.asm", comment).empty());
+    // Not open: a change of a file the editor does not hold is no change.
+    EXPECT_FALSE(server_.HasChangesToCheck());
+    Open("vic.asm", VicText);
+    for (const char* text : {"BORDER = 1\n", "BORDER = 2\n LDA X\n", "BORDER = 3\n LDA BORDER ; é\n"})
+        EXPECT_TRUE(Change("vic.asm", text).empty());
+    EXPECT_TRUE(server_.HasChangesToCheck());
+    const auto published = Idle();
+    EXPECT_EQ(published.size(), 2U);  // main.asm and vic.asm, once each
+    EXPECT_EQ(DiagnosticsFor(published, Uri("vic.asm")), json::array());
+    EXPECT_FALSE(server_.HasChangesToCheck());
+    EXPECT_TRUE(Idle().empty());
+}
+
+TEST_F(LanguageServerTest, ARequestRightAfterAChangeSeesTheNewText) {
+    Open("main.asm", MainText);
+    Change("main.asm", std::string(MainText) + "TOP = $C000 ; é\r\n JMP TOP ; 😀\r\n");
+    const auto answers = Send(
+        {{"jsonrpc", "2.0"},
+         {"id", 12},
+         {"method", "textDocument/hover"},
+         {"params", {{"textDocument", {{"uri", Uri("main.asm")}}}, {"position", {{"line", 8}, {"character", 6}}}}}});
+    // The check's diagnostics first, then the answer from it.
+    ASSERT_EQ(answers.size(), 3U);
+    EXPECT_EQ(answers[0]["method"], "textDocument/publishDiagnostics");
+    EXPECT_EQ(answers[2]["id"], 12);
+    EXPECT_EQ(answers[2]["result"]["contents"]["value"], "**TOP** constant = $C000 (49152)\n\ndefined in main.asm:8");
+    EXPECT_FALSE(server_.HasChangesToCheck());
 }
 
 TEST_F(LanguageServerTest, ShutdownThenExitEndsWithZero) {
