@@ -17,11 +17,12 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceRoot = path.resolve(here, "../..");
 
 // The installed packages; CommonJS, so through a require rooted in their folder.
-export const requireModule = createRequire(path.join(process.env.KIT_NODE_MODULES ?? here, "package.json"));
+export const requireModule = createRequire(path.resolve(process.env.KIT_NODE_MODULES ?? here, "package.json"));
 export const lsp = requireModule("vscode-languageserver-protocol/node");
 
-const karvel = process.env.KARVEL;
-if (!karvel) throw new Error("KARVEL must name the karvel program to test");
+if (!process.env.KARVEL) throw new Error("KARVEL must name the karvel program to test");
+// Absolute: the server runs in the project's folder.
+export const karvel = path.resolve(process.env.KARVEL);
 
 // How long an answer or a notification may take. Generous: the sanitizer build is slow.
 const patience = 20000;

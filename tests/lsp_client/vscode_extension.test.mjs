@@ -9,7 +9,7 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 import { before, describe, test } from "node:test";
 
-import { copyProject, requireModule, sourceRoot } from "./client.mjs";
+import { copyProject, karvel, requireModule, sourceRoot } from "./client.mjs";
 
 const extensionFolder = path.join(sourceRoot, "editors/vscode");
 const manifest = JSON.parse(readFileSync(path.join(extensionFolder, "package.json"), "utf8"));
@@ -134,7 +134,7 @@ describe("the problem matcher over karvel --error-format=gnu", () => {
 
     test("reads every error, warning and note line, and nothing else", () => {
         const project = copyProject();
-        const run = spawnSync(process.env.KARVEL, ["main", "--error-format=gnu", "--max-errors=0", "--warnings"], {
+        const run = spawnSync(karvel, ["main", "--error-format=gnu", "--max-errors=0", "--warnings"], {
             cwd: project.folder,
             encoding: "utf8",
         });
