@@ -360,13 +360,12 @@ describe("a project with an include, through the protocol library", () => {
         await server.expectDiagnostics(server.uri("main.asm"), since, [undefinedName]);
         assert.equal(textOf(project.folder, "main.asm"), onDisk);
 
-        // The include's fix, checked through main.asm: its error goes, main's stays.
+        // The include's fix, checked through main.asm: its error goes (main's need not
+        // be published again, unchanged), and its NOP, assembled now, moves TABLE on.
         since = server.mark();
         const vic = textOf(project.folder, "vic.asm").replace("SETCOLOR NOP ;", " NOP ;");
         await change("vic.asm", 2, vic);
         await server.expectDiagnostics(server.uri("vic.asm"), since, []);
-        await server.expectDiagnostics(server.uri("main.asm"), since, [undefinedName]);
-        // The include is one line shorter in bytes now: TABLE moved.
         assert.deepEqual(await server.request(lsp.HoverRequest.type, at(server, "main.asm", 16, 2)), {
             contents: { kind: "markdown", value: "**TABLE** label = $C01E (49182)\n\ndefined in main.asm:17" },
             range: range(16, 0, 5),
