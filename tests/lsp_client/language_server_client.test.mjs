@@ -1,7 +1,7 @@
 // karvel --lsp driven by Microsoft's client library over standard input and output,
 // on the project in project/: main.asm (CR LF line ends) includes vic.asm (LF), which
 // defines a constant and a label twice; main.asm has a variable, local labels in two
-// scopes and a blank inside a number. Every line carries a comment with characters
+// scopes, a blank inside a number and a jump to a .LABEL line. Every line carries a comment with characters
 // beyond ASCII, one of them outside the BMP, so UTF-16 offsets differ from bytes and
 // from characters; every range below is in UTF-16 units, counted by hand.
 
@@ -337,6 +337,17 @@ describe("a project with an include, through the protocol library", () => {
         async () => {
             const hover = await server.request(lsp.HoverRequest.type, at(server, "main.asm", 4, 12));
             assert.equal(hover?.contents.value, "**COUNT** variable = $0003 (3)\n\ndefined in main.asm:4");
+        },
+    );
+
+    test(
+        "a .LABEL target is a definition, and .GOTO a use of it",
+        { todo: "the run records no places for .LABEL lines and jumps" },
+        async () => {
+            assert.deepEqual(await server.request(lsp.DefinitionRequest.type, at(server, "main.asm", 17, 14)), {
+                uri: server.uri("main.asm"),
+                range: range(19, 8, 12),
+            });
         },
     );
 

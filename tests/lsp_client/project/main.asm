@@ -15,3 +15,6 @@ _LOOP DEY ; größe ☃ 𝄞
  BNE _LOOP ; größe ☃ 𝄞
  RTS ; größe ☃ 𝄞
 TABLE .BYTE 2 3 ; größe ☃ 𝄞
+ .IF 1 .GOTO DONE ; größe ☃ 𝄞
+ NOP ; größe ☃ 𝄞
+ .LABEL DONE ; größe ☃ 𝄞
