@@ -1,9 +1,10 @@
 // karvel --lsp driven by Microsoft's client library over standard input and output,
 // on the project in project/: main.asm (CR LF line ends) includes vic.asm (LF), which
-// defines a constant and a label twice; main.asm has a variable, local labels in two
-// scopes, a blank inside a number and a jump to a .LABEL line. Every line carries a comment with characters
-// beyond ASCII, one of them outside the BMP, so UTF-16 offsets differ from bytes and
-// from characters; every range below is in UTF-16 units, counted by hand.
+// defines a constant, and a label twice; main.asm has a variable, local labels in two
+// scopes, a blank inside a number and a jump to a .LABEL line. Every line carries a
+// comment with characters beyond ASCII, one of them outside the BMP, so UTF-16 offsets
+// differ from bytes and from characters; every range below is in UTF-16 units,
+// counted by hand.
 
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
