@@ -39,6 +39,13 @@ export function uriOf(file) {
     return pathToFileURL(file).href;
 }
 
+// Every server started and not ended yet, so that a failed test leaves none running.
+const running = new Set();
+
+export function killServers() {
+    for (const server of running) server.child.kill("SIGKILL");
+}
+
 function withTimeout(promise, what) {
     let timer;
     const timeout = new Promise((_, reject) => {
@@ -54,7 +61,13 @@ export class Server {
         this.child = spawn(karvel, ["--lsp", ...extraArguments], { cwd: folder, stdio: ["pipe", "pipe", "pipe"] });
         this.stderr = "";
         this.child.stderr.on("data", (chunk) => (this.stderr += chunk));
-        this.exited = new Promise((resolve) => this.child.on("exit", (code, signal) => resolve({ code, signal })));
+        running.add(this);
+        this.exited = new Promise((resolve) =>
+            this.child.on("exit", (code, signal) => {
+                running.delete(this);
+                resolve({ code, signal });
+            }),
+        );
         this.logged = [];
         const logger = {
             error: (text) => this.logged.push(text),
@@ -70,9 +83,12 @@ export class Server {
         // Every message the server wrote, as it came: the answers the connection
         // cannot match to a request of its own (an error without an id) show here.
         this.wire = [];
-        new lsp.StreamMessageReader(this.child.stdout).listen((message) => this.wire.push(message));
+        this.waiters = new Set();
+        new lsp.StreamMessageReader(this.child.stdout).listen((message) => {
+            this.wire.push(message);
+            for (const waiter of [...this.waiters]) waiter();
+        });
         this.published = [];
-        this.waiters = [];
         this.connection.onNotification(lsp.PublishDiagnosticsNotification.type, (params) => {
             this.published.push(params);
             for (const waiter of [...this.waiters]) waiter();
@@ -119,55 +135,39 @@ export class Server {
         return this.published.length;
     }
 
+    // Resolves once the condition holds, looked at again after each message of the
+    // server; false after the time allowed.
+    until(condition) {
+        if (condition()) return Promise.resolve(true);
+        return new Promise((resolve) => {
+            const end = (outcome) => {
+                clearTimeout(timer);
+                this.waiters.delete(waiter);
+                resolve(outcome);
+            };
+            const waiter = () => condition() && end(true);
+            const timer = setTimeout(() => end(false), patience);
+            this.waiters.add(waiter);
+        });
+    }
+
     // The first diagnostics published for the file after the mark that equal the
     // expected ones. A server may check at once or after a pause in typing, and
-    // publish more than once; on a timeout the last list published for the file is
-    // compared, so that the failure shows the difference.
+    // publish more than once; after the time allowed the last list published for the
+    // file is compared, so that the failure shows the difference.
     async expectDiagnostics(uri, since, expected) {
-        const matches = () =>
-            this.published
-                .slice(since)
-                .some((params) => params.uri === uri && isDeepEqual(params.diagnostics, expected));
-        if (!matches()) {
-            await new Promise((resolve) => {
-                const timer = setTimeout(done, patience);
-                function done() {
-                    clearTimeout(timer);
-                    resolve();
-                }
-                const waiter = () => {
-                    if (!matches()) return;
-                    this.waiters.splice(this.waiters.indexOf(waiter), 1);
-                    done();
-                };
-                this.waiters.push(waiter);
-            });
-        }
-        if (matches()) return;
-        const last = this.published
-            .slice(since)
-            .filter((params) => params.uri === uri)
-            .pop();
-        assert.deepEqual(last?.diagnostics, expected, `diagnostics of ${uri}`);
+        const forFile = () => this.published.slice(since).filter((params) => params.uri === uri);
+        if (await this.until(() => forFile().some(({ diagnostics }) => isDeepEqual(diagnostics, expected)))) return;
+        assert.deepEqual(forFile().pop()?.diagnostics, expected, `diagnostics of ${uri}`);
     }
 
     // Bytes written to the server as they are, outside the connection: for messages
     // no well-behaved client would send. The next message the server writes after
-    // them is awaited and returned.
+    // them is returned.
     async sendRaw(bytes) {
         const before = this.wire.length;
         this.child.stdin.write(bytes);
-        await withTimeout(
-            new Promise((resolve) => {
-                const poll = setInterval(() => {
-                    if (this.wire.length > before) {
-                        clearInterval(poll);
-                        resolve();
-                    }
-                }, 5);
-            }),
-            "answer to a raw message",
-        );
+        assert.ok(await this.until(() => this.wire.length > before), `no answer to ${JSON.stringify(bytes)}`);
         return this.wire[before];
     }
 

@@ -11,7 +11,10 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { Server, copyProject, lsp, range } from "./client.mjs";
+import { Server, copyProject, killServers, lsp, range } from "./client.mjs";
+
+// A test that failed half-way leaves no server behind to hold the run open.
+after(killServers);
 
 const { CompletionItemKind, DiagnosticSeverity, ErrorCodes, SymbolKind } = lsp;
 
