@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,27 @@ struct LinePlace {
     std::size_t Index = 0;
 };
 
+// Where each line of a text starts, and after the last line where the text ends.
+// Found once when the file is read, so that the passes, which read every line again
+// and again, take a line without looking for its end. Four bytes a line; eight only
+// for a text too long for them.
+class LineStarts {
+public:
+    void Add(std::size_t position) {
+        if (position > std::numeric_limits<std::uint32_t>::max() && wide_.empty())
+            wide_.assign(narrow_.begin(), narrow_.end());
+        if (wide_.empty())
+            narrow_.push_back(static_cast<std::uint32_t>(position));
+        else
+            wide_.push_back(position);
+    }
+    std::size_t operator[](std::size_t index) const { return wide_.empty() ? narrow_[index] : wide_[index]; }
+
+private:
+    std::vector<std::uint32_t> narrow_;
+    std::vector<std::size_t> wide_;
+};
+
 // A source file's text, read line by line where it lies, and, built on the first
 // jump, the first .LABEL line of each target name (by its significant characters) as
 // a search from the top finds it.
@@ -43,7 +65,11 @@ struct SourceText {
     std::string Contents;
     TextLineCursor Top;  // at the first line, the text cut at a Ctrl-Z
     std::size_t LineCount = 0;
+    LineStarts Starts;  // LineCount + 1 of them
     LinePlace LastLine;
+
+    // The line of the number (from 0, below LineCount), without its end.
+    std::string_view Line(std::size_t index) const;
     bool LabelIndexBuilt = false;
     std::unordered_map<std::string, LinePlace> LabelLines;
 };
@@ -364,7 +390,6 @@ private:
 
     std::shared_ptr<SharedRunState> run_;
     SourceText* text_ = nullptr;
-    TextLineCursor cursor_;
     std::size_t nextLine_ = 0;
     LinePlace currentLine_;
     bool open_ = false;
