@@ -63,6 +63,17 @@ std::size_t MakeWorkLine(std::string_view rawLine, char* work) {
         word = UpperAscii8(word);
         std::memcpy(work + i, &word, 8);
     }
+    // The rest of a line of eight or more as the last eight characters: those done
+    // already are done again alike, and nothing is written past the line.
+    if (i < size && size >= 8 && i + 8 > size) {
+        std::uint64_t word;
+        std::memcpy(&word, in + size - 8, 8);
+        if (!HasByte(word, '"') && !HasByte(word, ';')) {
+            word = UpperAscii8(word);
+            std::memcpy(work + size - 8, &word, 8);
+            return size;
+        }
+    }
     char* out = work + i;
     bool inQuotes = false;
     for (; i < size; ++i) {
