@@ -18,15 +18,16 @@ constexpr bool HasByte(std::uint64_t word, char value) {
     return ((matches - EveryByte(1)) & ~matches & EveryByte(0x80)) != 0;
 }
 
-// What a character does inside a token: end it, or keep it a name.
-enum CharacterClass : std::uint8_t { OtherCharacter = 0, EndsToken = 1, NameCharacter = 2 };
+// What a character does inside a token: end it, or make it no name. As bits, so
+// that the token loop needs one table look-up a character.
+enum CharacterClass : std::uint8_t { NameCharacter = 0, EndsToken = 1, NoNameCharacter = 2 };
 
 constexpr std::array<std::uint8_t, 256> CharacterClassTable = [] {
     std::array<std::uint8_t, 256> table{};
     for (unsigned character = 0; character < 256; ++character) {
         const auto c = static_cast<char>(character);
-        if (c == ' ' || c == '\t' || c == ':' || c == '=') table[character] = EndsToken;
-        if (IsIdentifierChar(c)) table[character] = NameCharacter;
+        table[character] = IsIdentifierChar(c) ? NameCharacter : NoNameCharacter;
+        if (c == ' ' || c == '\t' || c == ':' || c == '=') table[character] = EndsToken | NoNameCharacter;
     }
     return table;
 }();
@@ -98,14 +99,14 @@ void MakeWorkLine(std::string_view rawLine, std::string& work) {
 Token TakeToken(std::string_view& text) {
     Token token;
     if (text.empty()) return token;
-    bool valid = IsIdentifierStart(text[0]);
+    std::uint8_t seen = NameCharacter;
     std::size_t length = 1;
     for (; length < text.size(); ++length) {
         const std::uint8_t kind = ClassOf(text[length]);
-        if (kind == EndsToken) break;
-        valid = valid && kind == NameCharacter;
+        if ((kind & EndsToken) != 0) break;
+        seen |= kind;
     }
-    token.Valid = valid;
+    token.Valid = IsIdentifierStart(text[0]) && seen == NameCharacter;
     token.Text = text.substr(0, length);
     std::size_t rest = length;
     while (rest < text.size() && IsBlank(text[rest])) ++rest;
