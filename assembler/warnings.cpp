@@ -129,15 +129,18 @@ void CheckWrittenBytes(SourceUnit& unit, std::uint16_t first, unsigned count) {
     const auto writer = static_cast<std::uint32_t>(run.WritePlaces.size());
     std::uint32_t overwritten = 0;
     unsigned overwrittenAt = 0;
-    for (unsigned k = 0; k < count; ++k) {
+    unsigned k = 0;
+    // Up to the first byte of another line, then only the new owners.
+    for (; k < count && overwritten == 0; ++k) {
         std::uint32_t& owner = run.ByteWriters[(first + k) & 0xFFFF];
         // A line that writes its own bytes again (a jump back over it) is no overlap.
-        if (owner != 0 && overwritten == 0 && !sameLine(run.WritePlaces[owner - 1])) {
+        if (owner != 0 && !sameLine(run.WritePlaces[owner - 1])) {
             overwritten = owner;
             overwrittenAt = (first + k) & 0xFFFF;
         }
         owner = writer;
     }
+    for (; k < count; ++k) run.ByteWriters[(first + k) & 0xFFFF] = writer;
     const auto next = static_cast<std::uint16_t>(first + count);
     if (overwritten != 0 && run.LastOverlap && run.LastOverlap->Next == first) {
         run.LastOverlap->Next = next;
