@@ -213,17 +213,26 @@ void SourceUnit::StandAtLine(LinePlace place) {
     RawLine = text_->Line(place.Index).substr(0, MaxLineLength);
     LineNumber = static_cast<std::uint16_t>(place.Index + 1);
     nextLine_ = place.Index + 1;
-    WorkLine = std::string_view(workBuffer_.data(), MakeWorkLine(RawLine, workBuffer_.data()));
+    WorkLine = std::string_view(workBuffer_.data(), MakeWorkLine(RawLine, workBuffer_.data(), blanksEnd_));
     workFromRawLine_ = true;
     squeezedFrom_ = std::string::npos;
 }
 
+bool SourceUnit::MayHoldBlanks() const {
+    const char* const buffer = workBuffer_.data();
+    if (!workFromRawLine_ || WorkLine.data() < buffer || WorkLine.data() > buffer + workBuffer_.size()) return true;
+    return static_cast<std::size_t>(WorkLine.data() - buffer) < blanksEnd_;
+}
+
 void SourceUnit::RemoveBlanks() {
+    const bool mayHoldBlanks = MayHoldBlanks();
     // Compacted where it stands, so tokens already taken off the line stay valid.
     const char* const buffer = workBuffer_.data();
     if (WorkLine.data() < buffer || WorkLine.data() > buffer + workBuffer_.size()) SetWorkLine(WorkLine);
     char* const start = workBuffer_.data() + (WorkLine.data() - workBuffer_.data());
     if (squeezedFrom_ == std::string::npos) squeezedFrom_ = static_cast<std::size_t>(start - buffer);
+    // Most operands hold no blank: then the text is already as squeezing would leave it.
+    if (!mayHoldBlanks) return;
     WorkLine = std::string_view(start, RemoveBlanksOutsideQuotes(start, WorkLine.size()));
 }
 

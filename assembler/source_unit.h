@@ -356,6 +356,8 @@ public:
     Token NextToken() { return TakeToken(WorkLine); }
     std::string_view NextItem() { return TakeItem(WorkLine); }
     void RemoveBlanks();
+    // False when the work line is known to hold no blank, inside quotes or not.
+    bool MayHoldBlanks() const;
     // Copies the text into the unit's buffer as its work line.
     void SetWorkLine(std::string_view text);
     // Rewinds and stops after the first .LABEL line of the name; at the end when none.
@@ -401,6 +403,8 @@ private:
     // RemoveBlanks squeezed it: what the columns are worked out from.
     bool workFromRawLine_ = false;
     std::size_t squeezedFrom_ = std::string::npos;
+    // No blank stands in the work buffer from here on, while it holds the line read.
+    std::size_t blanksEnd_ = std::string::npos;
 };
 
 }  // namespace karvel

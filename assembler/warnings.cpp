@@ -67,8 +67,8 @@ std::optional<WarningKind> WarningNamed(std::string_view name) {
 void CheckBlanksInTokens(SourceUnit& unit) {
     if (!Wanted(unit, WarningKind::BlankInToken)) return;
     std::string_view text = unit.WorkLine;
-    // Most operands hold no blank at all.
-    if (std::none_of(text.begin(), text.end(), IsBlank)) return;
+    // Most operands hold no blank at all; the line reader often knows so already.
+    if (!unit.MayHoldBlanks() || std::none_of(text.begin(), text.end(), IsBlank)) return;
     // The blank before the target of ".IF condition .GOTO name" separates words.
     if (const std::size_t jump = text.find(".GOTO"); jump != std::string_view::npos) text = text.substr(0, jump);
     bool inQuotes = false;
