@@ -170,10 +170,10 @@ TEST(HostFiles, TextLineEndsAtEveryPlaceOfALongLine) {
         const std::string first(length, 'a');
         const std::string second(18 - length, 'b');
         for (const std::string end : {"\r", "\n", "\r\n"}) {
-            const std::string text = first + end + second + end + "\n" + first;
+            const std::string text = first + end + second + end + first + "|";
             const auto lines = SplitTextLines(text);
             EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()),
-                      (std::vector<std::string>{first, second, "", first}))
+                      (std::vector<std::string>{first, second, first + "|"}))
                 << length << " characters, then a line end of " << end.size();
         }
     }
