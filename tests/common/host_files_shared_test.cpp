@@ -170,7 +170,8 @@ TEST(HostFiles, TextLineEndsAtEveryPlaceOfALongLine) {
         const std::string first(length, 'a');
         const std::string second(18 - length, 'b');
         for (const std::string end : {"\r", "\n", "\r\n"}) {
-            const std::string text = first + end + second + end + first + "|";
+            std::string text = first;
+            text.append(end).append(second).append(end).append(first).append("|");
             const auto lines = SplitTextLines(text);
             EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()),
                       (std::vector<std::string>{first, second, first + "|"}))
