@@ -158,17 +158,17 @@ struct SharedRunState {
     bool WritesNoFiles = false;
 
     // The warnings asked for; each reported once per file, line and kind. For the
-    // overlap warning, which line wrote each address last (0: none yet, else a
-    // place's number plus one).
+    // overlap warning, which line wrote each address last: 0 for none yet, else the
+    // line number and above it the file's number in WriterPaths plus one. A place in
+    // 8 bytes an address, not one record for every line that writes.
     WarningSettings Warnings;
     unsigned WarningCount = 0;
     std::set<std::tuple<const std::string*, std::size_t, WarningKind>> WarnedLines;  // by line index
-    std::vector<std::uint32_t> ByteWriters;
-    struct WritePlace {
-        const std::string* Path;
-        std::uint16_t Line;
-    };
-    std::vector<WritePlace> WritePlaces;
+    std::vector<std::uint64_t> ByteWriters;
+    std::vector<const std::string*> WriterPaths;
+    std::unordered_map<const std::string*, std::uint64_t> WriterPathNumbers;
+    const std::string* LastWriterPath = nullptr;
+    std::uint64_t LastWriterNumber = 0;
     // The overlap warning that the next line's bytes extend when they go on where
     // the last overlapping ones ended: one warning per run of overwritten bytes.
     struct OpenOverlap {
