@@ -88,7 +88,7 @@ void FailRedefinition(SourceUnit& unit, std::string_view name, bool local, std::
 
 void DefinitionPlaces::Record(std::string_view name, bool local, std::uint16_t scope, const std::string* path,
                               std::uint16_t line, unsigned column) {
-    places_.push_back({SymbolName::From(name), local, scope, path, line, column});
+    places_.push_back({SymbolName::From(name), local, scope, line, static_cast<std::uint16_t>(column), path});
 }
 
 const DiagnosticPlace* DefinitionPlaces::First(std::string_view name, bool local, std::uint16_t scope) {

@@ -28,13 +28,15 @@ public:
     // The first place of the name; null when it was not recorded.
     const DiagnosticPlace* First(std::string_view name, bool local, std::uint16_t scope);
 
+    // 32 bytes, as one is kept for every name a large source defines. A column is at
+    // most one past the longest line read.
     struct Place {
         SymbolName Name;
         bool Local;
         std::uint16_t Scope;
-        const std::string* Path;
         std::uint16_t Line;
-        unsigned Column;
+        std::uint16_t Column;
+        const std::string* Path;
     };
     // Every place recorded, in the order met.
     const std::vector<Place>& All() const { return places_; }

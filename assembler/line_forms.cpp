@@ -33,9 +33,12 @@ Mnemonic MnemonicOfToken(std::string_view token) {
         }
         return words;
     }();
-    for (const char letter : token)
-        if (letter < 'A' || letter > 'Z') return Mnemonic::None;
-    return table[ThreeLetterIndex(token)];
+    // One test for the three letters: each is A to Z when its distance from 'A' is below 26.
+    const auto a = static_cast<unsigned char>(token[0] - 'A');
+    const auto b = static_cast<unsigned char>(token[1] - 'A');
+    const auto c = static_cast<unsigned char>(token[2] - 'A');
+    if ((a >= 26) | (b >= 26) | (c >= 26)) return Mnemonic::None;
+    return table[(std::size_t{a} * 26 + b) * 26 + c];
 }
 
 bool IsLocalName(std::string_view name) { return !name.empty() && name.front() == '_'; }

@@ -29,6 +29,9 @@ void TrimLeadingBlanks(std::string_view& text);
 // double quotes, letters outside quotes upper-cased. Returns the length written
 // into work, which must hold at least rawLine.size() characters.
 std::size_t MakeWorkLine(std::string_view rawLine, char* work);
+// The same, and a place in the work text from which on it holds no blank, inside
+// quotes or not (not always the first such place).
+std::size_t MakeWorkLine(std::string_view rawLine, char* work, std::size_t& blanksEnd);
 void MakeWorkLine(std::string_view rawLine, std::string& work);
 
 /// token ::= char (not blank, ':' or '=')*

@@ -67,6 +67,7 @@ void RunPass1(SourceUnit& unit) {
     unit.PC = unit.Options.StartAddress;
     const bool goesOn = unit.Run().GoesOnAfterErrors();
     unit.Pass1LineEnds.clear();
+    if (goesOn) unit.Pass1LineEnds.reserve(unit.LineCount());
     while (!unit.Failed() && !unit.AtEndOfSource()) {
         unit.ReadSourceLine();
         if (!unit.WorkLine.empty()) HandleLinePass1(unit);

@@ -45,6 +45,16 @@ void BuildLabelIndex(SourceText& text) {
 
 }  // namespace
 
+std::string_view SourceText::Line(std::size_t index) const {
+    const std::size_t start = Starts[index];
+    std::size_t end = Starts[index + 1];
+    // A line holds no CR or LF, so what the next line start leaves behind of them is
+    // the line's end: CR LF, LF or CR, or nothing at the end of the text.
+    if (end > start && Contents[end - 1] == '\n') --end;
+    if (end > start && Contents[end - 1] == '\r') --end;
+    return std::string_view(Contents).substr(start, end - start);
+}
+
 SummaryCounts& SummaryCounts::operator+=(const SummaryCounts& other) {
     TotalLines = static_cast<std::uint16_t>(TotalLines + other.TotalLines);
     FileCount = static_cast<std::uint16_t>(FileCount + other.FileCount);
@@ -84,10 +94,13 @@ SourceText* SourceCache::Open(const std::string& printedName) {
         // Editors on Windows put a UTF-8 byte-order mark in front of the first line.
         if (loaded->Contents.starts_with(Utf8ByteOrderMark)) loaded->Contents.erase(0, Utf8ByteOrderMark.size());
         loaded->Top = TextLineCursor(loaded->Contents);
-        for (TextLineCursor cursor = loaded->Top; !cursor.AtEnd(); ++loaded->LineCount) {
+        TextLineCursor cursor = loaded->Top;
+        for (; !cursor.AtEnd(); ++loaded->LineCount) {
             loaded->LastLine = {cursor.Position(), loaded->LineCount};
+            loaded->Starts.Add(cursor.Position());
             cursor.Next();
         }
+        loaded->Starts.Add(cursor.Position());
         text = loaded.get();
         byHostPath_.emplace(hostPath, std::move(loaded));
     }
@@ -159,7 +172,6 @@ bool SourceUnit::LocateSource() {
     for (const std::string& candidate : candidates) {
         text_ = run_->Sources.Open(candidate);
         if (text_ == nullptr) continue;
-        cursor_ = text_->Top;
         if (known != run_->Located.end()) {
             OpenedPath = known->second.OpenedPath;
             identity_ = known->second.Identity;
@@ -178,14 +190,12 @@ void SourceUnit::OpenSource() {
     LineNumber = 0;
     nextLine_ = 0;
     if (!LocateSource()) return Fail(AssemblyError::CannotOpenSource);
-    // The cursor is kept over rewinds: what it found ahead of a line stays known.
-    cursor_.MoveTo(0);
     open_ = true;
 }
 
 void SourceUnit::CloseSource() { open_ = false; }
 
-bool SourceUnit::AtEndOfSource() const { return !open_ || text_ == nullptr || cursor_.AtEnd(); }
+bool SourceUnit::AtEndOfSource() const { return !open_ || text_ == nullptr || nextLine_ >= text_->LineCount; }
 
 void SourceUnit::ReadSourceLine() {
     if (AtEndOfSource()) {
@@ -194,27 +204,35 @@ void SourceUnit::ReadSourceLine() {
         ++LineNumber;
         return;
     }
-    StandAtLine({cursor_.Position(), nextLine_});
+    StandAtLine({text_->Starts[nextLine_], nextLine_});
 }
 
 // Reads the line at the place as the next line of a sequential read would be.
 void SourceUnit::StandAtLine(LinePlace place) {
     currentLine_ = place;
-    cursor_.MoveTo(place.Position);
-    RawLine = cursor_.Next().substr(0, MaxLineLength);
+    RawLine = text_->Line(place.Index).substr(0, MaxLineLength);
     LineNumber = static_cast<std::uint16_t>(place.Index + 1);
     nextLine_ = place.Index + 1;
-    WorkLine = std::string_view(workBuffer_.data(), MakeWorkLine(RawLine, workBuffer_.data()));
+    WorkLine = std::string_view(workBuffer_.data(), MakeWorkLine(RawLine, workBuffer_.data(), blanksEnd_));
     workFromRawLine_ = true;
     squeezedFrom_ = std::string::npos;
 }
 
+bool SourceUnit::MayHoldBlanks() const {
+    const char* const buffer = workBuffer_.data();
+    if (!workFromRawLine_ || WorkLine.data() < buffer || WorkLine.data() > buffer + workBuffer_.size()) return true;
+    return static_cast<std::size_t>(WorkLine.data() - buffer) < blanksEnd_;
+}
+
 void SourceUnit::RemoveBlanks() {
+    const bool mayHoldBlanks = MayHoldBlanks();
     // Compacted where it stands, so tokens already taken off the line stay valid.
     const char* const buffer = workBuffer_.data();
     if (WorkLine.data() < buffer || WorkLine.data() > buffer + workBuffer_.size()) SetWorkLine(WorkLine);
     char* const start = workBuffer_.data() + (WorkLine.data() - workBuffer_.data());
     if (squeezedFrom_ == std::string::npos) squeezedFrom_ = static_cast<std::size_t>(start - buffer);
+    // Most operands hold no blank: then the text is already as squeezing would leave it.
+    if (!mayHoldBlanks) return;
     WorkLine = std::string_view(start, RemoveBlanksOutsideQuotes(start, WorkLine.size()));
 }
 

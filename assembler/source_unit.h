@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,27 @@ struct LinePlace {
     std::size_t Index = 0;
 };
 
+// Where each line of a text starts, and after the last line where the text ends.
+// Found once when the file is read, so that the passes, which read every line again
+// and again, take a line without looking for its end. Four bytes a line; eight only
+// for a text too long for them.
+class LineStarts {
+public:
+    void Add(std::size_t position) {
+        if (position > std::numeric_limits<std::uint32_t>::max() && wide_.empty())
+            wide_.assign(narrow_.begin(), narrow_.end());
+        if (wide_.empty())
+            narrow_.push_back(static_cast<std::uint32_t>(position));
+        else
+            wide_.push_back(position);
+    }
+    std::size_t operator[](std::size_t index) const { return wide_.empty() ? narrow_[index] : wide_[index]; }
+
+private:
+    std::vector<std::uint32_t> narrow_;
+    std::vector<std::size_t> wide_;
+};
+
 // A source file's text, read line by line where it lies, and, built on the first
 // jump, the first .LABEL line of each target name (by its significant characters) as
 // a search from the top finds it.
@@ -43,7 +65,11 @@ struct SourceText {
     std::string Contents;
     TextLineCursor Top;  // at the first line, the text cut at a Ctrl-Z
     std::size_t LineCount = 0;
+    LineStarts Starts;  // LineCount + 1 of them
     LinePlace LastLine;
+
+    // The line of the number (from 0, below LineCount), without its end.
+    std::string_view Line(std::size_t index) const;
     bool LabelIndexBuilt = false;
     std::unordered_map<std::string, LinePlace> LabelLines;
 };
@@ -132,17 +158,17 @@ struct SharedRunState {
     bool WritesNoFiles = false;
 
     // The warnings asked for; each reported once per file, line and kind. For the
-    // overlap warning, which line wrote each address last (0: none yet, else a
-    // place's number plus one).
+    // overlap warning, which line wrote each address last: 0 for none yet, else the
+    // line number and above it the file's number in WriterPaths plus one. A place in
+    // 8 bytes an address, not one record for every line that writes.
     WarningSettings Warnings;
     unsigned WarningCount = 0;
     std::set<std::tuple<const std::string*, std::size_t, WarningKind>> WarnedLines;  // by line index
-    std::vector<std::uint32_t> ByteWriters;
-    struct WritePlace {
-        const std::string* Path;
-        std::uint16_t Line;
-    };
-    std::vector<WritePlace> WritePlaces;
+    std::vector<std::uint64_t> ByteWriters;
+    std::vector<const std::string*> WriterPaths;
+    std::unordered_map<const std::string*, std::uint64_t> WriterPathNumbers;
+    const std::string* LastWriterPath = nullptr;
+    std::uint64_t LastWriterNumber = 0;
     // The overlap warning that the next line's bytes extend when they go on where
     // the last overlapping ones ended: one warning per run of overwritten bytes.
     struct OpenOverlap {
@@ -330,6 +356,8 @@ public:
     Token NextToken() { return TakeToken(WorkLine); }
     std::string_view NextItem() { return TakeItem(WorkLine); }
     void RemoveBlanks();
+    // False when the work line is known to hold no blank, inside quotes or not.
+    bool MayHoldBlanks() const;
     // Copies the text into the unit's buffer as its work line.
     void SetWorkLine(std::string_view text);
     // Rewinds and stops after the first .LABEL line of the name; at the end when none.
@@ -364,7 +392,6 @@ private:
 
     std::shared_ptr<SharedRunState> run_;
     SourceText* text_ = nullptr;
-    TextLineCursor cursor_;
     std::size_t nextLine_ = 0;
     LinePlace currentLine_;
     bool open_ = false;
@@ -376,6 +403,8 @@ private:
     // RemoveBlanks squeezed it: what the columns are worked out from.
     bool workFromRawLine_ = false;
     std::size_t squeezedFrom_ = std::string::npos;
+    // No blank stands in the work buffer from here on, while it holds the line read.
+    std::size_t blanksEnd_ = std::string::npos;
 };
 
 }  // namespace karvel

@@ -113,8 +113,8 @@ std::int32_t SymbolTable::FirstOfName(const SymbolName& name, std::uint64_t name
                         [&](std::int32_t node) { return nodes_[static_cast<std::size_t>(node)].Name == name; });
 }
 
-std::int32_t SymbolTable::Append(const SymbolName& name, std::uint16_t value, std::uint16_t scope,
-                                 std::uint64_t nameHash) {
+std::int32_t SymbolTable::Link(const SymbolName& name, std::uint16_t value, std::uint16_t scope,
+                               std::uint64_t nameHash) {
     const auto index = static_cast<std::int32_t>(nodes_.size());
     nodes_.push_back({name, value, scope, -1});
     if (last_ < 0)
@@ -122,9 +122,14 @@ std::int32_t SymbolTable::Append(const SymbolName& name, std::uint16_t value, st
     else
         nodes_[static_cast<std::size_t>(last_)].Next = index;
     last_ = index;
-    byName_.Insert(nameHash, index);
     if (scopedNames_) byNameAndScope_.Insert(HashOfNameAndScope(nameHash, scope), index);
     return index;
+}
+
+std::int32_t SymbolTable::Append(const SymbolName& name, std::uint16_t value, std::uint16_t scope,
+                                 std::uint64_t nameHash) {
+    byName_.Insert(nameHash, static_cast<std::int32_t>(nodes_.size()));
+    return Link(name, value, scope, nameHash);
 }
 
 std::int32_t SymbolTable::InsertAfter(std::int32_t previous, const SymbolName& name, std::uint16_t value,
@@ -190,8 +195,9 @@ void SymbolTable::MergeInto(SymbolTable& target) const {
 bool SymbolTable::AddUniqueName(std::string_view name, std::uint16_t value, std::uint16_t scope) {
     const SymbolName key = SymbolName::From(name);
     const std::uint64_t nameHash = HashOfName(key);
-    if (FirstOfName(key, nameHash) >= 0) return false;
-    Append(key, value, scope, nameHash);
+    const auto matches = [&](std::int32_t node) { return nodes_[static_cast<std::size_t>(node)].Name == key; };
+    if (byName_.FindOrInsert(nameHash, matches, static_cast<std::int32_t>(nodes_.size())) >= 0) return false;
+    Link(key, value, scope, nameHash);
     ++Count;
     return true;
 }

@@ -3,6 +3,7 @@
 // differ in how they add a name and how they print in the report. A hash index beside
 // the list keeps lookups fast; the list order is what the report and Find follow.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -101,6 +102,21 @@ public:
         }
     }
     void Insert(std::uint64_t hash, std::int32_t node);
+    // Find, and when nothing matches Insert of the node, in one walk of the slots.
+    template <typename Matches>
+    std::int32_t FindOrInsert(std::uint64_t hash, Matches matches, std::int32_t node) {
+        if ((used_ + 1) * 5 > size_ * 4) Rehash(std::max<std::size_t>(16, size_ * 2));
+        const std::size_t mask = size_ - 1;
+        Slot* const slots = slots_.get();
+        std::size_t i = hash & mask;
+        for (; slots[i].NodePlusOne != 0; i = (i + 1) & mask) {
+            const auto found = static_cast<std::int32_t>(slots[i].NodePlusOne - 1);
+            if (slots[i].Hash == static_cast<std::uint32_t>(hash) && matches(found)) return found;
+        }
+        slots[i] = {static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(node) + 1};
+        ++used_;
+        return -1;
+    }
 
 private:
     struct Slot {
@@ -150,6 +166,8 @@ protected:
     std::int32_t FirstOfName(const SymbolName& name, std::uint64_t nameHash) const;
     std::int32_t FindIndex(std::string_view name, std::uint16_t scope) const;
     std::int32_t Append(const SymbolName& name, std::uint16_t value, std::uint16_t scope, std::uint64_t nameHash);
+    // Append for a node that byName_ already holds.
+    std::int32_t Link(const SymbolName& name, std::uint16_t value, std::uint16_t scope, std::uint64_t nameHash);
     std::int32_t InsertAfter(std::int32_t previous, const SymbolName& name, std::uint16_t value, std::uint16_t scope);
 
     // The add rules and print styles the kinds choose from.

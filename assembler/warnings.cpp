@@ -67,8 +67,8 @@ std::optional<WarningKind> WarningNamed(std::string_view name) {
 void CheckBlanksInTokens(SourceUnit& unit) {
     if (!Wanted(unit, WarningKind::BlankInToken)) return;
     std::string_view text = unit.WorkLine;
-    // Most operands hold no blank at all.
-    if (std::none_of(text.begin(), text.end(), IsBlank)) return;
+    // Most operands hold no blank at all; the line reader often knows so already.
+    if (!unit.MayHoldBlanks() || std::none_of(text.begin(), text.end(), IsBlank)) return;
     // The blank before the target of ".IF condition .GOTO name" separates words.
     if (const std::size_t jump = text.find(".GOTO"); jump != std::string_view::npos) text = text.substr(0, jump);
     bool inQuotes = false;
@@ -121,23 +121,30 @@ void CheckWrittenBytes(SourceUnit& unit, std::uint16_t first, unsigned count) {
     if (!Wanted(unit, WarningKind::Overlap)) return;
     SharedRunState& run = unit.Run();
     if (run.ByteWriters.empty()) run.ByteWriters.assign(0x10000, 0);
-    const SharedRunState::WritePlace here{unit.InternedPath(), unit.LineNumber};
-    const auto sameLine = [&here](const SharedRunState::WritePlace& place) {
-        return place.Line == here.Line && place.Path == here.Path;
-    };
-    if (run.WritePlaces.empty() || !sameLine(run.WritePlaces.back())) run.WritePlaces.push_back(here);
-    const auto writer = static_cast<std::uint32_t>(run.WritePlaces.size());
-    std::uint32_t overwritten = 0;
+    const std::string* const path = unit.InternedPath();
+    // Lines of one file write one after the other: the file's number is looked up
+    // only where the file changes.
+    if (path != run.LastWriterPath) {
+        const auto [entry, added] = run.WriterPathNumbers.emplace(path, run.WriterPaths.size() + 1);
+        if (added) run.WriterPaths.push_back(path);
+        run.LastWriterPath = path;
+        run.LastWriterNumber = entry->second;
+    }
+    const std::uint64_t writer = (run.LastWriterNumber << 16) | unit.LineNumber;
+    std::uint64_t overwritten = 0;
     unsigned overwrittenAt = 0;
-    for (unsigned k = 0; k < count; ++k) {
-        std::uint32_t& owner = run.ByteWriters[(first + k) & 0xFFFF];
-        // A line that writes its own bytes again (a jump back over it) is no overlap.
-        if (owner != 0 && overwritten == 0 && !sameLine(run.WritePlaces[owner - 1])) {
+    unsigned k = 0;
+    // Up to the first byte of another line, then only the new owners. A line that
+    // writes its own bytes again (a jump back over it) is no overlap.
+    for (; k < count && overwritten == 0; ++k) {
+        std::uint64_t& owner = run.ByteWriters[(first + k) & 0xFFFF];
+        if (owner != 0 && owner != writer) {
             overwritten = owner;
             overwrittenAt = (first + k) & 0xFFFF;
         }
         owner = writer;
     }
+    for (; k < count; ++k) run.ByteWriters[(first + k) & 0xFFFF] = writer;
     const auto next = static_cast<std::uint16_t>(first + count);
     if (overwritten != 0 && run.LastOverlap && run.LastOverlap->Next == first) {
         run.LastOverlap->Next = next;
@@ -145,9 +152,10 @@ void CheckWrittenBytes(SourceUnit& unit, std::uint16_t first, unsigned count) {
     }
     FinishWarnings(run);
     if (overwritten == 0) return;
-    const SharedRunState::WritePlace& before = run.WritePlaces[overwritten - 1];
+    const std::string& beforePath = *run.WriterPaths[(overwritten >> 16) - 1];
+    const auto beforeLine = static_cast<std::uint16_t>(overwritten & 0xFFFF);
     if (Warn(unit, WarningKind::Overlap, 0, "(at $" + HexWord(overwrittenAt) + ")",
-             DiagnosticNote{{*before.Path, before.Line, 0}, "written before here"}))
+             DiagnosticNote{{beforePath, beforeLine, 0}, "written before here"}))
         run.LastOverlap =
             SharedRunState::OpenOverlap{run.Diagnostics.size() - 1, static_cast<std::uint16_t>(overwrittenAt), next};
 }

@@ -113,19 +113,11 @@ public:
     void MoveTo(std::size_t position);
 
 private:
+    // Where the line that starts at the position ends: at its CR or LF, or the text's end.
+    std::size_t LineEnd() const;
+
     std::string_view text_;
     std::size_t position_ = 0;
-    // The first CR and the first LF at or after SearchedFrom, found by memchr. A move
-    // forward keeps them while they lie ahead, a move back searches only the part
-    // before SearchedFrom, so a text without CR is searched through for one once,
-    // however often it is read again from the top.
-    struct Found {
-        std::size_t SearchedFrom;
-        std::size_t At;
-    };
-    std::size_t NextOf(char character, Found& found);
-    Found nextCr_{0, std::string_view::npos};
-    Found nextLf_{0, std::string_view::npos};
 };
 
 // Every line of a text, as TextLineCursor reads them.

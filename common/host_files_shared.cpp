@@ -4,6 +4,8 @@
 #include "common/host_files.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -145,23 +147,41 @@ bool NamesAFile(std::string_view printedName) { return printedName.find('\0') ==
 
 TextLineCursor::TextLineCursor(std::string_view text) : text_(text.substr(0, text.find('\x1A'))) {}
 
-std::size_t TextLineCursor::NextOf(char character, Found& found) {
-    auto search = [this, character](std::size_t from, std::size_t to) {
-        const void* at = from < to ? std::memchr(text_.data() + from, character, to - from) : nullptr;
-        return at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : to;
-    };
-    if (found.At == std::string_view::npos || position_ > found.At) {
-        found = {position_, search(position_, text_.size())};
-    } else if (position_ < found.SearchedFrom) {
-        const std::size_t before = search(position_, found.SearchedFrom);
-        found = {position_, before < found.SearchedFrom ? before : found.At};
+namespace {
+
+// The high bit of each byte of the word that is a CR or a LF; the lowest bit set is
+// exact (a borrow can only mark bytes above a true match).
+std::uint64_t LineEndBytes(std::uint64_t word) {
+    constexpr std::uint64_t everyByte = 0x0101010101010101ULL;
+    const std::uint64_t cr = word ^ (everyByte * '\r');
+    const std::uint64_t lf = word ^ (everyByte * '\n');
+    return (((cr - everyByte) & ~cr) | ((lf - everyByte) & ~lf)) & (everyByte * 0x80);
+}
+
+}  // namespace
+
+std::size_t TextLineCursor::LineEnd() const {
+    // Lines are short: eight bytes at a time up to the word that holds the line end;
+    // each byte is looked at once, however often a line is read.
+    const char* const text = text_.data();
+    const std::size_t size = text_.size();
+    std::size_t end = position_;
+    for (; end + 8 <= size; end += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + end, 8);
+        const std::uint64_t found = LineEndBytes(word);
+        if (found == 0) continue;
+        if constexpr (std::endian::native == std::endian::little)
+            return end + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+        break;
     }
-    return found.At;
+    while (end < size && text[end] != '\r' && text[end] != '\n') ++end;
+    return end;
 }
 
 std::string_view TextLineCursor::Next() {
     if (AtEnd()) return {};
-    const std::size_t end = std::min(NextOf('\r', nextCr_), NextOf('\n', nextLf_));
+    const std::size_t end = LineEnd();
     const std::string_view line = text_.substr(position_, end - position_);
     // A LF right after a CR belongs to the same line end.
     if (end == text_.size())

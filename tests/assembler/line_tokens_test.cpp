@@ -27,6 +27,33 @@ TEST(LineReaderTest, WorkLineUpperCasesCutsCommentsAndKeepsQuotedText) {
     EXPECT_EQ(WorkLineOf(std::string_view("nop\0x", 5)), std::string("NOP\0X", 5));
 }
 
+// What the reader says of the blanks may be too cautious, never wrong: from the place
+// it names on, the work line holds none.
+TEST(LineReaderTest, WorkLineHoldsNoBlankFromTheNamedPlaceOn) {
+    const std::string_view lines[] = {
+        "",
+        "NOP",
+        "l LDA #1",
+        "L000000 LDA $89E5,X",
+        "LDA 1 ,X",
+        "  lda (2),y ; c",
+        "LDA  12345",
+        ".BYTE 1, 2 ,3",
+        "A .ASC \"A B\"",
+        "ASL\tA",
+        "LDA 1\t\t",
+        "X .BYTE 2 3;1 2",
+    };
+    for (const std::string_view raw : lines) {
+        std::string work(raw.size(), '\0');
+        std::size_t blanksEnd = 0;
+        work.resize(MakeWorkLine(raw, work.data(), blanksEnd));
+        EXPECT_EQ(work, WorkLineOf(raw));
+        ASSERT_LE(blanksEnd, work.size()) << raw;
+        EXPECT_EQ(work.find_first_of(" \t", blanksEnd), std::string::npos) << raw;
+    }
+}
+
 TEST(LineReaderTest, TokensEndAtBlanksColonAndEquals) {
     struct Case {
         std::string Text, Token;

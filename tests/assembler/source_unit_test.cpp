@@ -24,6 +24,19 @@ TEST(LineReaderTest, LinesEndAtCrLfOrBothAndCtrlZEndsTheFile) {
     EXPECT_EQ(unit.LineNumber, 4);
 }
 
+TEST(LineReaderTest, EmptyLinesKeepTheirPlaceWhateverTheirEnd) {
+    assembler_test::Assembly assembly;
+    SourceUnit& unit = assembly.Open("EMPTY.ASM", "\r\n\none\r\r\n\n\rtwo\n\r");
+    unit.OpenSource();
+    std::vector<std::string> lines;
+    while (!unit.AtEndOfSource()) {
+        unit.ReadSourceLine();
+        lines.emplace_back(unit.RawLine);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"", "", "one", "", "", "", "two", ""}));
+    EXPECT_EQ(unit.LineNumber, 8);
+}
+
 // Only at the very start of a file is the mark no text; an included file may carry one too.
 TEST(LineReaderTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
     const std::string mark = "\xEF\xBB\xBF";

@@ -163,6 +163,23 @@ TEST(HostFiles, TextLineEnds) {
     }
 }
 
+// Lines are searched for their end a word at a time: an end at each place of a word,
+// and lines that end exactly at a word's end.
+TEST(HostFiles, TextLineEndsAtEveryPlaceOfALongLine) {
+    for (std::size_t length = 0; length <= 18; ++length) {
+        const std::string first(length, 'a');
+        const std::string second(18 - length, 'b');
+        for (const std::string end : {"\r", "\n", "\r\n"}) {
+            std::string text = first;
+            text.append(end).append(second).append(end).append(first).append("|");
+            const auto lines = SplitTextLines(text);
+            EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()),
+                      (std::vector<std::string>{first, second, first + "|"}))
+                << length << " characters, then a line end of " << end.size();
+        }
+    }
+}
+
 TEST(HostFilesDeathTest, ReadPastTheEndEndsWithExitCode74) {
     ScratchDir scratch;
     WriteFile(scratch / "SHORT.PRG", "12345");
