@@ -271,9 +271,13 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
         const auto after = std::lower_bound(order.begin(), order.end(), run.DefinitionsBeforeUse[at]);
         if (after != order.begin()) use.Assignment = definitionOfPlace[*std::prev(after)];
     }
+    // A file read under two host names (a Windows host's separators or case) is one file.
     std::vector<std::string> hostPaths = run.Sources.HostPaths();
     std::sort(hostPaths.begin(), hostPaths.end());
-    for (const std::string& hostPath : hostPaths) AddJumpTargets(lines, hostPath, analysis.Definitions);
+    std::set<std::string> scanned;
+    for (const std::string& hostPath : hostPaths)
+        if (scanned.insert(PathKey(AbsoluteHostPath(hostPath))).second)
+            AddJumpTargets(lines, hostPath, analysis.Definitions);
     std::set<std::tuple<const std::string*, std::uint16_t, unsigned>> jumps;
     for (const DefinitionPlaces::Place& place : run.JumpUses.All()) {
         if (place.Path == nullptr || !jumps.emplace(place.Path, place.Line, place.Column).second) continue;
