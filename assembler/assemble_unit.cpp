@@ -50,22 +50,27 @@ void FailIncludeLoop(SourceUnit& unit) {
                 "('" + std::string(unit.WorkLine) + "' is already being included)");
 }
 
+// A unit that failed is kept whatever its includes and the count: pass 2 takes up
+// what its pass 1 reported, so that a run that goes on finds the errors of its pass 2
+// and reports none twice (a line fails once, so these are few).
 void KeepForPass2(SourceUnit& unit, std::unique_ptr<SourceUnit> child, const AssemblyOptions& inherited) {
-    if (!child->IncludedInPass1 || unit.Run().KeptUnits >= MaxKeptUnits) return;
+    if (!child->Failed() && (!child->IncludedInPass1 || unit.Run().KeptUnits >= MaxKeptUnits)) return;
     ++unit.Run().KeptUnits;
     auto key = std::make_pair(child->FileName, inherited.StartAddress);
     unit.KeptIncludes.emplace(std::move(key), KeptInclude{inherited, std::move(child)});
 }
 
 // The unit that pass 1 left for this .INCLUDE line, when it was created as a fresh
-// unit would be now; null otherwise.
+// unit would be now; null otherwise. Of a unit that failed, pass 2 only looks for
+// errors, which the options of the report do not change: a .OPT after the line does
+// not make it assemble afresh and report its errors again.
 std::unique_ptr<SourceUnit> TakeKeptUnit(SourceUnit& unit) {
     if (unit.KeptIncludes.empty()) return nullptr;
     AssemblyOptions inherited = unit.Options;
     inherited.StartAddress = unit.PC;
     auto [first, last] = unit.KeptIncludes.equal_range({DefaultExtension(unit.WorkLine, ".ASM"), unit.PC});
     for (auto kept = first; kept != last; ++kept) {
-        if (kept->second.Inherited != inherited) continue;
+        if (kept->second.Inherited != inherited && !kept->second.Unit->Failed()) continue;
         std::unique_ptr<SourceUnit> child = std::move(kept->second.Unit);
         unit.KeptIncludes.erase(kept);
         --unit.Run().KeptUnits;
@@ -154,7 +159,10 @@ void IncludePass1(SourceUnit& unit, const Directive&) {
     child.SourceLabels->MergeInto(*unit.SourceLabels);
     if (unit.Parent != nullptr)
         unit.Pass1Loads.insert(unit.Pass1Loads.end(), child.Pass1Loads.begin(), child.Pass1Loads.end());
-    if (child.Failed()) return unit.PropagateIncludeError(child);
+    if (child.Failed()) {
+        unit.PropagateIncludeError(child);
+        if (!unit.Run().GoesOnAfterErrors()) return;
+    }
     KeepForPass2(unit, std::move(included), inherited);
 }
 
@@ -169,7 +177,10 @@ void IncludePass2(SourceUnit& unit, const Directive&) {
     if (pass1Done) {
         for (const auto& loaded : child.Pass1Loads)
             std::copy(loaded->Bytes.begin(), loaded->Bytes.end(), unit.Image.Bytes.begin() + loaded->Start);
-        AssembleAfterPass1(child);
+        if (child.Failed())
+            LookForPass2Errors(child);
+        else
+            AssembleAfterPass1(child);
     } else {
         AssembleUnit(child);
     }

@@ -134,6 +134,12 @@ void SourceLabelPass1(SourceUnit& unit, const Directive&) {
     unit.SourceLabels->Add(name.Text, 0, 0);
 }
 
+// The name a jump line targets, taken or not, for a run that records name uses.
+void NoteJumpTarget(std::string_view name, SourceUnit& unit) {
+    if (!unit.RecordsNameUses) return;
+    unit.Run().JumpUses.Record(name, false, 0, unit.InternedPath(), unit.LineNumber, unit.ColumnOf(name.data()), 0);
+}
+
 void JumpPass1(std::string_view name, SourceUnit& unit) {
     const std::string target(name);  // the search reads other lines over the name
     const unsigned targetColumn = unit.ColumnOf(name.data());
@@ -159,6 +165,7 @@ void JumpPass2(std::string_view name, SourceUnit& unit) {
 void GotoPass1(SourceUnit& unit, const Directive&) {
     const Token name = unit.NextToken();
     if (!name.Valid) return unit.FailAt(AssemblyError::InvalidParameter, name.Text.data(), ExpectedName(name));
+    NoteJumpTarget(name.Text, unit);
     JumpPass1(name.Text, unit);
 }
 
@@ -186,6 +193,7 @@ void IfPass1(SourceUnit& unit, const Directive&) {
     if (!condition->Target.Valid)
         return unit.FailAt(AssemblyError::InvalidParameter, condition->Target.Text.data(),
                            ExpectedName(condition->Target));
+    NoteJumpTarget(condition->Target.Text, unit);
     if (condition->Value != 0) JumpPass1(condition->Target.Text, unit);
 }
 

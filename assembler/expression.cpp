@@ -216,7 +216,7 @@ private:
             return 0;
         }
         if (name.size() > SignificantNameLength && result_.LongName.empty()) result_.LongName = name;
-        if (context_.RecordsNameUses) context_.NameUsed(name, node->Scope);
+        if (context_.RecordsNameUses) context_.NameUsed(name, node->Scope, node->Value);
         return node->Value;
     }
 

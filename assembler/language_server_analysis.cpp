@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <span>
 #include <tuple>
+#include <unordered_map>
 
 #include "assembler/assemble_unit.h"
+#include "assembler/diagnostics.h"
 #include "assembler/line_errors.h"
+#include "assembler/line_tokens.h"
 #include "assembler/source_unit.h"
 #include "common/ascii_case.h"
 #include "common/host_files.h"
@@ -30,7 +35,7 @@ class RunLines {
 public:
     explicit RunLines(SharedRunState& run) : run_(run) {}
 
-    std::string_view Line(const std::string& openedPath, std::uint16_t number) {
+    const std::vector<std::string_view>& Lines(const std::string& openedPath) {
         auto known = lines_.find(openedPath);
         if (known == lines_.end()) {
             const SourceText* text = run_.Sources.Open(openedPath);
@@ -39,7 +44,11 @@ public:
                                  text != nullptr ? SplitTextLines(text->Contents) : std::vector<std::string_view>{})
                         .first;
         }
-        const std::vector<std::string_view>& lines = known->second;
+        return known->second;
+    }
+
+    std::string_view Line(const std::string& openedPath, std::uint16_t number) {
+        const std::vector<std::string_view>& lines = Lines(openedPath);
         return number >= 1 && number <= lines.size() ? lines[number - 1] : std::string_view{};
     }
 
@@ -109,6 +118,48 @@ void TakeKindAndValue(const SourceUnit& main, NameDefinition& definition) {
     }
 }
 
+// Whether a line may be a .LABEL line: most are not, and are passed over quickly.
+bool MayBeLabelLine(std::string_view line) {
+    constexpr std::string_view directive = "LABEL";
+    for (std::size_t dot = line.find('.'); dot != std::string_view::npos; dot = line.find('.', dot + 1))
+        if (EqualIgnoringAsciiCase(line.substr(dot + 1, directive.size()), directive)) return true;
+    return false;
+}
+
+// Every .LABEL line of a file, in order: a jump lands after the first of a name, but
+// each one names it, so that a rename keeps the jumps where they went.
+void AddJumpTargets(RunLines& lines, const std::string& hostPath, std::vector<NameDefinition>& definitions) {
+    const std::vector<std::string_view>& text = lines.Lines(hostPath);
+    const std::string path = PathKey(AbsoluteHostPath(hostPath));
+    std::string work;
+    for (std::size_t index = 0; index < text.size() && index < 0xFFFF; ++index) {
+        const std::string_view line = text[index].substr(0, MaxLineLength);
+        std::string_view target;
+        if (!MayBeLabelLine(line) || !LabelLineTarget(line, work, target)) continue;
+        std::size_t start = 0;
+        while (start < line.size() && IsBlank(line[start])) ++start;
+        start += static_cast<std::size_t>(target.data() - work.data());
+        const std::size_t end = start + target.size();
+        NameDefinition definition;
+        definition.Name = ComparedName(target);
+        definition.Kind = NameKind::JumpTarget;
+        definition.Path = path;
+        definition.Line = static_cast<std::uint16_t>(index + 1);
+        definition.Column = CharacterColumn(line, start);
+        definition.Written = std::string(line.substr(start, end - start));
+        definition.Range = {index, Utf16OfByte(line, start), Utf16OfByte(line, end)};
+        definitions.push_back(std::move(definition));
+    }
+}
+
+// The names of a use or definition: global, local in a scope, or a jump target of a file.
+bool SameName(const NameDefinition& definition, std::string_view name, bool local, std::uint16_t scope, bool jumpTarget,
+              const std::string& path) {
+    if (definition.Name != name || (definition.Kind == NameKind::JumpTarget) != jumpTarget) return false;
+    if (jumpTarget) return definition.Path == path;
+    return definition.Local == local && (!local || definition.Scope == scope);
+}
+
 }  // namespace
 
 std::string_view NameKindText(NameKind kind) {
@@ -118,6 +169,7 @@ std::string_view NameKindText(NameKind kind) {
         case NameKind::Constant: return "constant";
         case NameKind::LocalConstant: return "local constant";
         case NameKind::Variable: return "variable";
+        case NameKind::JumpTarget: return ".LABEL target";
     }
     return "name";
 }
@@ -149,12 +201,28 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
     for (Diagnostic& diagnostic : InSourceOrder(std::move(run.Diagnostics)))
         analysis.Diagnostics.push_back(ForEditor(std::move(diagnostic), lines));
     // A variable assigned again, or a name met again in a second pass 1 of an
-    // include, has one place per line.
-    std::set<std::tuple<std::string, bool, std::uint16_t, const std::string*, std::uint16_t>> seen;
-    for (const DefinitionPlaces::Place& place : run.Definitions.All()) {
+    // include, has one place per line; a variable's keeps the value given there last.
+    // Each place recorded leads to its definition, and of a variable each is kept by
+    // name, in order, to tell which assignment a use saw.
+    std::map<std::tuple<std::string, bool, std::uint16_t, const std::string*, std::uint16_t>, std::size_t> seen;
+    const std::vector<DefinitionPlaces::Place>& places = run.Definitions.All();
+    std::vector<std::size_t> definitionOfPlace(places.size());
+    std::unordered_map<std::string, std::vector<std::size_t>> assignments;
+    for (std::size_t at = 0; at < places.size(); ++at) {
+        const DefinitionPlaces::Place& place = places[at];
         if (place.Path == nullptr) continue;
         const std::string name(place.Name.View());
-        if (!seen.emplace(name, place.Local, place.Scope, place.Path, place.Line).second) continue;
+        const auto [known, added] = seen.emplace(std::tuple{name, place.Local, place.Scope, place.Path, place.Line},
+                                                 analysis.Definitions.size());
+        definitionOfPlace[at] = known->second;
+        if (!added) {
+            NameDefinition& again = analysis.Definitions[known->second];
+            if (again.Kind == NameKind::Variable) {
+                again.Value = place.Value;
+                assignments[name].push_back(at);
+            }
+            continue;
+        }
         NameDefinition definition;
         definition.Name = name;
         definition.Local = place.Local;
@@ -170,16 +238,52 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
         definition.Written = std::string(text.substr(start, end - start));
         if (definition.Written.empty()) definition.Written = name;
         TakeKindAndValue(*main, definition);
+        if (definition.Kind == NameKind::Variable) {
+            definition.Value = place.Value;
+            assignments[name].push_back(at);
+        }
         analysis.Definitions.push_back(std::move(definition));
     }
-    // Both passes, and a second pass 1 of an include, meet a use again.
-    std::set<std::tuple<const std::string*, std::uint16_t, unsigned>> used;
-    for (const DefinitionPlaces::Place& place : run.NameUses.All()) {
-        if (place.Path == nullptr || !used.emplace(place.Path, place.Line, place.Column).second) continue;
+    // Both passes, and a second pass 1 of an include, meet a use again: the last time
+    // pass 2 read the line tells its value.
+    std::map<std::tuple<const std::string*, std::uint16_t, unsigned>, std::size_t> used;
+    const std::vector<DefinitionPlaces::Place>& uses = run.NameUses.All();
+    for (std::size_t at = 0; at < uses.size(); ++at) {
+        const DefinitionPlaces::Place& place = uses[at];
+        if (place.Path == nullptr) continue;
+        const auto [known, added] =
+            used.emplace(std::tuple{place.Path, place.Line, place.Column}, analysis.Uses.size());
+        if (added) {
+            NameUse use;
+            use.Name = std::string(place.Name.View());
+            use.Local = place.Local;
+            use.Scope = place.Scope;
+            use.Path = AbsolutePath(*place.Path);
+            use.Range = RangeAt(lines.Line(*place.Path, place.Line), place.Line, place.Column);
+            analysis.Uses.push_back(std::move(use));
+        }
+        NameUse& use = analysis.Uses[known->second];
+        use.Value = place.Value;
+        const auto assigned = use.Local ? assignments.end() : assignments.find(use.Name);
+        if (assigned == assignments.end()) continue;
+        // The last assignment recorded before the use.
+        const std::vector<std::size_t>& order = assigned->second;
+        const auto after = std::lower_bound(order.begin(), order.end(), run.DefinitionsBeforeUse[at]);
+        if (after != order.begin()) use.Assignment = definitionOfPlace[*std::prev(after)];
+    }
+    // A file read under two host names (a Windows host's separators or case) is one file.
+    std::vector<std::string> hostPaths = run.Sources.HostPaths();
+    std::sort(hostPaths.begin(), hostPaths.end());
+    std::set<std::string> scanned;
+    for (const std::string& hostPath : hostPaths)
+        if (scanned.insert(PathKey(AbsoluteHostPath(hostPath))).second)
+            AddJumpTargets(lines, hostPath, analysis.Definitions);
+    std::set<std::tuple<const std::string*, std::uint16_t, unsigned>> jumps;
+    for (const DefinitionPlaces::Place& place : run.JumpUses.All()) {
+        if (place.Path == nullptr || !jumps.emplace(place.Path, place.Line, place.Column).second) continue;
         NameUse use;
         use.Name = std::string(place.Name.View());
-        use.Local = place.Local;
-        use.Scope = place.Scope;
+        use.JumpTarget = true;
         use.Path = AbsolutePath(*place.Path);
         use.Range = RangeAt(lines.Line(*place.Path, place.Line), place.Line, place.Column);
         analysis.Uses.push_back(std::move(use));
@@ -200,8 +304,21 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
     return analysis;
 }
 
-bool Names(const NameDefinition& definition, std::string_view name, bool local, std::uint16_t scope) {
-    return definition.Name == name && definition.Local == local && (!local || definition.Scope == scope);
+bool Names(const NameDefinition& definition, const NameUse& use) {
+    return SameName(definition, use.Name, use.Local, use.Scope, use.JumpTarget, use.Path);
+}
+
+bool Names(const NameDefinition& definition, std::string_view name, const NameDefinition& like) {
+    return SameName(definition, name, like.Local, like.Scope, like.Kind == NameKind::JumpTarget, like.Path);
+}
+
+std::optional<std::uint16_t> ValueAt(const SourceAnalysis& analysis, const NameDefinition& definition,
+                                     const std::string& path, const TextRange& range) {
+    for (const NameUse& use : analysis.Uses)
+        if (use.Path == path && use.Range.Line == range.Line && use.Range.Start == range.Start && use.Value &&
+            Names(definition, use))
+            return use.Value;
+    return definition.Value;
 }
 
 const NameDefinition* DefinitionAt(const SourceAnalysis& analysis, std::string_view name, const std::string& path,
@@ -212,17 +329,24 @@ const NameDefinition* DefinitionAt(const SourceAnalysis& analysis, std::string_v
     };
     for (const NameUse& use : analysis.Uses) {
         if (use.Name != compared || !here(use.Path, use.Range)) continue;
+        if (use.Assignment) return &analysis.Definitions[*use.Assignment];
         for (const NameDefinition& definition : analysis.Definitions)
-            if (Names(definition, use.Name, use.Local, use.Scope)) return &definition;
+            if (Names(definition, use)) return &definition;
     }
     const NameDefinition* before = nullptr;
     const NameDefinition* after = nullptr;
+    const NameDefinition* jumpTarget = nullptr;
     for (const NameDefinition& definition : analysis.Definitions) {
         if (definition.Name != compared) continue;
         if (here(definition.Path, definition.Range)) return &definition;
     }
     for (const NameDefinition& definition : analysis.Definitions) {
         if (definition.Name != compared) continue;
+        // A word that is no recorded use is taken for a jump target of its own file last.
+        if (definition.Kind == NameKind::JumpTarget) {
+            if (definition.Path == path && jumpTarget == nullptr) jumpTarget = &definition;
+            continue;
+        }
         if (!definition.Local) return &definition;
         if (definition.Path != path) continue;
         if (definition.Range.Line <= range.Line) {
@@ -231,7 +355,8 @@ const NameDefinition* DefinitionAt(const SourceAnalysis& analysis, std::string_v
             after = &definition;
         }
     }
-    return before != nullptr ? before : after;
+    if (before != nullptr) return before;
+    return after != nullptr ? after : jumpTarget;
 }
 
 }  // namespace karvel

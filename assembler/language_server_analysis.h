@@ -14,7 +14,9 @@
 
 namespace karvel {
 
-enum class NameKind : std::uint8_t { Label, LocalLabel, Constant, LocalConstant, Variable };
+// A jump target is the name of a .LABEL line, which only .GOTO and .IF of its own
+// file reach; it shares no names with the others.
+enum class NameKind : std::uint8_t { Label, LocalLabel, Constant, LocalConstant, Variable, JumpTarget };
 
 std::string_view NameKindText(NameKind kind);
 
@@ -34,8 +36,10 @@ struct NameDefinition {
     std::uint16_t Line = 0;
     unsigned Column = 0;
     NameKind Kind = NameKind::Label;
-    std::optional<std::uint16_t> Value;  // none when the run did not keep it (an error)
-    std::string Written;                 // the name as the line writes it
+    // None when the run did not keep it (an error) and for a jump target; of a
+    // variable, what this line assigned (the last time pass 2 read it).
+    std::optional<std::uint16_t> Value;
+    std::string Written;  // the name as the line writes it
     TextRange Range;
 };
 
@@ -46,13 +50,17 @@ struct EditorDiagnostic {
     std::vector<TextRange> NoteRanges;
 };
 
-// A use of a defined name in an expression.
+// A use of a defined name in an expression, or of a jump target by a .GOTO.
 struct NameUse {
     std::string Name;  // as compared
     bool Local = false;
     std::uint16_t Scope = 0;
+    bool JumpTarget = false;
     std::string Path;
     TextRange Range;
+    std::optional<std::uint16_t> Value;  // as the expression took it, the last time pass 2 read the line
+    // Of a variable, the assignment in force there (an index into the definitions).
+    std::optional<std::size_t> Assignment;
 };
 
 // An instruction as pass 2 wrote it.
@@ -85,14 +93,22 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
 // The name as the assembler compares it: upper case, at most its significant characters.
 std::string ComparedName(std::string_view name);
 
-// The definition the name at that place refers to: the one of the use there, or
-// the definition there; else, for a local name, the one of its scope (the nearest
-// before the line in the file, else the first after it), for any other its first
-// definition. Null when there is none.
+// The definition the name at that place refers to: the one of the use there (of a
+// variable, the assignment in force; of a jump, the first .LABEL line of the name in
+// its file), or the definition there; else, for a local name, the one of its scope
+// (the nearest before the line in the file, else the first after it), for any other
+// its first definition, a jump target of the file last. Null when there is none.
 const NameDefinition* DefinitionAt(const SourceAnalysis& analysis, std::string_view name, const std::string& path,
                                    const TextRange& range);
 
-// Whether a use or a definition names what the definition defines.
-bool Names(const NameDefinition& definition, std::string_view name, bool local, std::uint16_t scope);
+// Whether a use, or a definition of the name in the space of another, names what the
+// definition defines.
+bool Names(const NameDefinition& definition, const NameUse& use);
+bool Names(const NameDefinition& definition, std::string_view name, const NameDefinition& like);
+
+// The value the defined name has at that place: for a use, what it was there; else
+// the definition's.
+std::optional<std::uint16_t> ValueAt(const SourceAnalysis& analysis, const NameDefinition& definition,
+                                     const std::string& path, const TextRange& range);
 
 }  // namespace karvel

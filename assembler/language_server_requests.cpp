@@ -26,6 +26,7 @@ using protocol::Json;
 constexpr int SymbolKindFunction = 12;
 constexpr int SymbolKindVariable = 13;
 constexpr int SymbolKindConstant = 14;
+constexpr int SymbolKindKey = 20;
 constexpr int SeverityError = 1;
 constexpr int SeverityWarning = 2;
 
@@ -298,6 +299,7 @@ int SymbolKindOf(NameKind kind) {
         case NameKind::Variable: return SymbolKindVariable;
         case NameKind::Label:
         case NameKind::LocalLabel: return SymbolKindFunction;
+        case NameKind::JumpTarget: return SymbolKindKey;
     }
     return SymbolKindFunction;
 }
@@ -308,10 +310,9 @@ std::vector<std::pair<std::string, TextRange>> PlacesOfName(const SourceAnalysis
     std::vector<std::pair<std::string, TextRange>> places;
     if (withDefinitions)
         for (const NameDefinition& definition : analysis.Definitions)
-            if (Names(definition, target.Name, target.Local, target.Scope))
-                places.emplace_back(definition.Path, definition.Range);
+            if (Names(definition, target.Name, target)) places.emplace_back(definition.Path, definition.Range);
     for (const NameUse& use : analysis.Uses)
-        if (Names(target, use.Name, use.Local, use.Scope)) places.emplace_back(use.Path, use.Range);
+        if (Names(target, use)) places.emplace_back(use.Path, use.Range);
     return places;
 }
 
@@ -356,7 +357,8 @@ int CompletionKindOf(NameKind kind) {
         case NameKind::LocalConstant: return CompletionKindConstant;
         case NameKind::Variable: return CompletionKindVariable;
         case NameKind::Label:
-        case NameKind::LocalLabel: return CompletionKindFunction;
+        case NameKind::LocalLabel:
+        case NameKind::JumpTarget: return CompletionKindFunction;
     }
     return CompletionKindFunction;
 }
@@ -511,7 +513,8 @@ RequestAnswer Hover(const ServerState& state, const Json& params) {
     std::string text;
     if (const NameDefinition* definition = DefinitionUnder(state, *word)) {
         text = "**" + definition->Written + "** " + std::string(NameKindText(definition->Kind));
-        if (definition->Value) text += " = " + ValueText(*definition->Value);
+        if (const auto value = ValueAt(*AnalysisOf(state, word->Path), *definition, word->Path, word->Range))
+            text += " = " + ValueText(*value);
         text += "\n\ndefined in " + FileNameOf(definition->Path) + ":" + std::to_string(definition->Line);
     } else if (const Mnemonic mnemonic = MnemonicOfToken(UpperAsciiText(word->Word)); mnemonic != Mnemonic::None) {
         text = InstructionHoverText(state, *word, mnemonic);
@@ -587,6 +590,8 @@ RequestAnswer Completion(const ServerState& state, const Json& params) {
     // whatever their scope, as the line may be about to open a new one.
     std::set<std::string> offered;
     for (const NameDefinition& definition : analysis->Definitions) {
+        // Only a jump reaches a .LABEL target; expressions do not see it.
+        if (definition.Kind == NameKind::JumpTarget) continue;
         if (definition.Local && definition.Path != *path) continue;
         if (!offered.insert(definition.Name).second) continue;
         std::string detail(NameKindText(definition.Kind));
@@ -603,15 +608,17 @@ RequestAnswer Rename(const ServerState& state, const Json& params) {
     if (!word || !newName) return nullptr;
     const NameDefinition* definition = DefinitionUnder(state, *word);
     if (definition == nullptr) return RequestRefusal{protocol::InvalidParams, "no defined name here"};
-    if (!IsValidName(*newName) || (newName->front() == '_') != definition->Local)
-        return RequestRefusal{protocol::InvalidParams,
-                              "'" + *newName + "' is no " + (definition->Local ? "local " : "global ") + "name"};
+    // A .LABEL line takes any name; the others keep to their kind of name.
+    const bool jumpTarget = definition->Kind == NameKind::JumpTarget;
+    const std::string kindOfName = jumpTarget ? "" : definition->Local ? "local " : "global ";
+    if (!IsValidName(*newName) || (!jumpTarget && (newName->front() == '_') != definition->Local))
+        return RequestRefusal{protocol::InvalidParams, "'" + *newName + "' is no " + kindOfName + "name"};
     if (MnemonicOfToken(UpperAsciiText(*newName)) != Mnemonic::None)
         return RequestRefusal{protocol::InvalidParams, "'" + *newName + "' is a mnemonic"};
     const SourceAnalysis& analysis = *AnalysisOf(state, word->Path);
     const std::string compared = ComparedName(*newName);
     for (const NameDefinition& other : analysis.Definitions)
-        if (Names(other, compared, definition->Local, definition->Scope) && other.Name != definition->Name)
+        if (Names(other, compared, *definition) && other.Name != definition->Name)
             return RequestRefusal{protocol::InvalidParams, "'" + *newName + "' is defined already in " +
                                                                FileNameOf(other.Path) + ":" +
                                                                std::to_string(other.Line)};

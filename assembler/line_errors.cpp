@@ -72,11 +72,12 @@ void DefinitionFailed(SourceUnit& unit, std::string_view name) {
     if (unit.Run().GoesOnAfterErrors()) unit.Run().FailedDefinitions.insert(SignificantPart(name));
 }
 
-void NoteDefinition(SourceUnit& unit, std::string_view name, bool local, std::uint16_t scope, const char* where) {
+void NoteDefinition(SourceUnit& unit, std::string_view name, bool local, std::uint16_t scope, const char* where,
+                    std::uint16_t value) {
     SharedRunState& run = unit.Run();
     if (name.size() > SignificantNameLength) NoteLongName(unit, name);
     if (!run.KeepDefinitionPlaces) return;
-    run.Definitions.Record(name, local, scope, unit.InternedPath(), unit.LineNumber, unit.ColumnOf(where));
+    run.Definitions.Record(name, local, scope, unit.InternedPath(), unit.LineNumber, unit.ColumnOf(where), value);
 }
 
 void FailRedefinition(SourceUnit& unit, std::string_view name, bool local, std::uint16_t scope) {
@@ -87,8 +88,8 @@ void FailRedefinition(SourceUnit& unit, std::string_view name, bool local, std::
 }
 
 void DefinitionPlaces::Record(std::string_view name, bool local, std::uint16_t scope, const std::string* path,
-                              std::uint16_t line, unsigned column) {
-    places_.push_back({SymbolName::From(name), local, scope, line, static_cast<std::uint16_t>(column), path});
+                              std::uint16_t line, unsigned column, std::uint16_t value) {
+    places_.push_back({SymbolName::From(name), local, scope, line, static_cast<std::uint16_t>(column), value, path});
 }
 
 const DiagnosticPlace* DefinitionPlaces::First(std::string_view name, bool local, std::uint16_t scope) {

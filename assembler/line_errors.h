@@ -22,20 +22,21 @@ class SourceUnit;
 class DefinitionPlaces {
 public:
     void Record(std::string_view name, bool local, std::uint16_t scope, const std::string* path, std::uint16_t line,
-                unsigned column);
+                unsigned column, std::uint16_t value);
     // Room for that many more without growing.
     void Reserve(std::size_t more) { places_.reserve(places_.size() + more); }
     // The first place of the name; null when it was not recorded.
     const DiagnosticPlace* First(std::string_view name, bool local, std::uint16_t scope);
 
-    // 32 bytes, as one is kept for every name a large source defines. A column is at
-    // most one past the longest line read.
+    // Kept small (40 bytes), as one is kept for every name a large source defines. A
+    // column is at most one past the longest line read.
     struct Place {
         SymbolName Name;
         bool Local;
         std::uint16_t Scope;
         std::uint16_t Line;
         std::uint16_t Column;
+        std::uint16_t Value;  // what the name was given there, or had where it was used
         const std::string* Path;
     };
     // Every place recorded, in the order met.
@@ -64,9 +65,10 @@ void RestoreFirstError(SourceUnit& unit);
 void DefinitionFailed(SourceUnit& unit, std::string_view name);
 
 // Where the name (global, or local in the scope) is defined, at the character of the
-// work line: kept, when the run keeps definition places, for the note of a second
-// definition, which FailRedefinition gives.
-void NoteDefinition(SourceUnit& unit, std::string_view name, bool local, std::uint16_t scope, const char* where);
+// work line, and the value it gets there: kept, when the run keeps definition places,
+// for the note of a second definition, which FailRedefinition gives.
+void NoteDefinition(SourceUnit& unit, std::string_view name, bool local, std::uint16_t scope, const char* where,
+                    std::uint16_t value);
 void FailRedefinition(SourceUnit& unit, std::string_view name, bool local, std::uint16_t scope);
 
 }  // namespace karvel

@@ -73,7 +73,7 @@ void AssignVariable(std::string_view name, SourceUnit& unit) {
     if (!value) return DefinitionFailed(unit, name);
     if (unit.GlobalLabels->Find(name, 0) != nullptr || unit.GlobalConstants->Find(name, 0) != nullptr)
         return FailRedefinition(unit, name, false, 0);
-    NoteDefinition(unit, name, false, 0, name.data());
+    NoteDefinition(unit, name, false, 0, name.data(), *value);
     unit.GlobalVariables->Add(name, *value, 0);
 }
 

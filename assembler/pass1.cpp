@@ -19,13 +19,13 @@ void DefineLabel(std::string_view name, SourceUnit& unit) {
         if (unit.GlobalConstants->Find(name, 0) != nullptr || unit.GlobalVariables->Find(name, 0) != nullptr ||
             !unit.GlobalLabels->Add(name, unit.PC, 0))
             return FailRedefinition(unit, name, false, 0);
-        NoteDefinition(unit, name, false, 0, name.data());
+        NoteDefinition(unit, name, false, 0, name.data(), unit.PC);
         unit.Scope = unit.PC;
     } else if (unit.LocalConstants->Find(name, unit.Scope) != nullptr ||
                !unit.LocalLabels->Add(name, unit.PC, unit.Scope)) {
         FailRedefinition(unit, name, true, unit.Scope);
     } else {
-        NoteDefinition(unit, name, true, unit.Scope, name.data());
+        NoteDefinition(unit, name, true, unit.Scope, name.data(), unit.PC);
     }
 }
 
@@ -39,12 +39,12 @@ void DefineConstant(std::string_view name, SourceUnit& unit) {
         if (unit.GlobalLabels->Find(name, 0) != nullptr || unit.GlobalVariables->Find(name, 0) != nullptr ||
             !unit.GlobalConstants->Add(name, *value, 0))
             return FailRedefinition(unit, name, false, 0);
-        NoteDefinition(unit, name, false, 0, name.data());
+        NoteDefinition(unit, name, false, 0, name.data(), *value);
     } else if (unit.LocalLabels->Find(name, unit.Scope) != nullptr ||
                !unit.LocalConstants->Add(name, *value, unit.Scope)) {
         FailRedefinition(unit, name, true, unit.Scope);
     } else {
-        NoteDefinition(unit, name, true, unit.Scope, name.data());
+        NoteDefinition(unit, name, true, unit.Scope, name.data(), *value);
     }
 }
 

@@ -11,6 +11,14 @@
 
 namespace karvel {
 
+namespace {
+
+bool IncludeFailedInPass1(const SourceUnit& unit) {
+    return unit.FailedLines.contains({unit.CurrentLine().Index, AssemblyError::ErrorInIncludeFile});
+}
+
+}  // namespace
+
 void RunPass2(SourceUnit& unit) {
     unit.OpenSource();
     if (unit.Failed()) return;
@@ -28,11 +36,16 @@ void RunPass2(SourceUnit& unit) {
         if (goesOn && unit.LinesReadInPass2 < unit.Pass1LineEnds.size())
             pass1End = &unit.Pass1LineEnds[unit.LinesReadInPass2++];
         const bool failedInPass1 = pass1End != nullptr && (*pass1End & FailedInPass1) != 0;
-        if (!unit.WorkLine.empty() && !failedInPass1) HandleLinePass2(unit);
+        // An included file with errors of its own is still assembled, for the errors
+        // of its pass 2; the line's own error was met in pass 1 and is not met again.
+        const bool includeFailed = failedInPass1 && IncludeFailedInPass1(unit);
+        if (!unit.WorkLine.empty() && (!failedInPass1 || includeFailed)) HandleLinePass2(unit);
         // Also empty lines, and the line that has just failed.
         WriteCompilingListLine(unit);
         if (pass1End != nullptr && (failedInPass1 || unit.Failed()))
             unit.NextPC = static_cast<std::uint16_t>(*pass1End);
+        if (includeFailed && unit.ErrorCode == AssemblyError::ErrorInIncludeFile && !unit.Run().ErrorLimitReached())
+            unit.ErrorCode = AssemblyError::None;
         if (unit.Failed()) GoOnAfterLineError(unit);
         unit.PC = unit.NextPC;
     }

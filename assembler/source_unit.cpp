@@ -16,6 +16,8 @@ bool IsDirectorySeparator(char character) { return character == '/' || character
 // Source labels are told apart by their first characters, as names in the tables are.
 std::string SignificantName(std::string_view name) { return std::string(name.substr(0, SignificantNameLength)); }
 
+}  // namespace
+
 // What FindSourceLabel reads from one line: the target name when the line is a
 // ".LABEL name" line (a label in front of it skipped), else nothing.
 /// labelLine ::= [name] '.LABEL' name
@@ -30,6 +32,8 @@ bool LabelLineTarget(std::string_view rawLine, std::string& work, std::string_vi
     target = second.Text;
     return true;
 }
+
+namespace {
 
 void BuildLabelIndex(SourceText& text) {
     std::string work;
@@ -298,9 +302,10 @@ void SourceUnit::FailAtColumn(AssemblyError error, unsigned column, std::string 
     Fault.Detail = std::move(detail);
 }
 
-void SourceUnit::NameUsed(std::string_view name, std::uint16_t scope) const {
+void SourceUnit::NameUsed(std::string_view name, std::uint16_t scope, std::uint16_t value) const {
     const std::string* path = internedPath_ != nullptr ? internedPath_ : &*run_->Paths.insert(OpenedPath).first;
-    run_->NameUses.Record(name, name.front() == '_', scope, path, LineNumber, ColumnOf(name.data()));
+    run_->NameUses.Record(name, name.front() == '_', scope, path, LineNumber, ColumnOf(name.data()), value);
+    run_->DefinitionsBeforeUse.push_back(run_->Definitions.All().size());
 }
 
 unsigned SourceUnit::ColumnOf(const char* where) const {

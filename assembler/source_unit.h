@@ -134,8 +134,13 @@ struct SharedRunState {
     // only when asked for, as it costs time on every definition.
     bool KeepDefinitionPlaces = false;
     DefinitionPlaces Definitions;
-    // Where each defined name was used, for a run that asks (SymbolContext::RecordsNameUses).
+    // Where each defined name was used, with its value there, for a run that asks
+    // (SymbolContext::RecordsNameUses); and for each use the number of definitions
+    // recorded before it, which tells the assignment of a variable in force there.
     DefinitionPlaces NameUses;
+    std::vector<std::size_t> DefinitionsBeforeUse;
+    // Each .GOTO and .IF line's target name, taken or not, for the same run.
+    DefinitionPlaces JumpUses;
     // Each instruction pass 2 wrote and its bytes, for the same run.
     struct InstructionPlace {
         const std::string* Path;
@@ -192,6 +197,11 @@ struct SharedRunState {
     const std::string* FullSourceName(std::string_view name);
     void RecordInput(const std::string& openedPath, const std::string& identity);
 };
+
+// Whether the line is a ".LABEL name" line (a label in front of it skipped), as the
+// search of a jump reads it; then target is the name, a view into work, which holds
+// the line from its first non-blank on.
+bool LabelLineTarget(std::string_view rawLine, std::string& work, std::string_view& target);
 
 // The same text for every name of one file (links and "." or ".." resolved).
 std::string FileIdentity(const std::string& openedPath);
@@ -380,7 +390,7 @@ public:
     // Books the bytes just written from PC up to next (exclusive).
     void RecordEmitted(std::uint16_t next, bool isCode);
 
-    void NameUsed(std::string_view name, std::uint16_t scope) const override;
+    void NameUsed(std::string_view name, std::uint16_t scope, std::uint16_t value) const override;
 
     // The host's full path of the file, as include loops are told by.
     const std::string* FullName();

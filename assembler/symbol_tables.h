@@ -249,10 +249,11 @@ public:
     }
     bool Failed() const { return ErrorCode != AssemblyError::None; }
 
-    // Told of each defined name an expression uses, when asked for (the language
-    // server's references); the name is a view into the line being read.
+    // Told of each defined name an expression uses and the value it has there, when
+    // asked for (the language server's references and hovers); the name is a view
+    // into the line being read.
     bool RecordsNameUses = false;
-    virtual void NameUsed(std::string_view /*name*/, std::uint16_t /*scope*/) const {}
+    virtual void NameUsed(std::string_view /*name*/, std::uint16_t /*scope*/, std::uint16_t /*value*/) const {}
 };
 
 }  // namespace karvel

@@ -306,6 +306,90 @@ TEST_F(LanguageServerTest, WorkspaceSymbolsAndCompletion) {
     EXPECT_EQ(details.size(), 56U + 15U + 4U);
 }
 
+// Jumps in two files, a loop over a variable, a jump that is not taken and a .LABEL
+// line that no pass reads: each file's jumps reach its own first .LABEL line of the
+// name, and a variable's use shows the value the last pass over it used.
+TEST_F(LanguageServerTest, JumpTargetsOfEachFileAndTheValuesOfAVariableInALoop) {
+    const std::string part = " .GOTO OUT ; é\n NOP ; ä\n .LABEL OUT ; ö\n";
+    WriteFile(dir_ / "part.asm", part);
+    const std::string text =
+        "; jumps — é\r\n"
+        " .INCLUDE part.asm ; €\r\n"
+        "N := 1 ; ä\r\n"
+        " .LABEL AGAIN ; 😀\r\n"
+        " LDA #N ; é\r\n"
+        "N := N+1 ; ö\r\n"
+        " .IF N<3 .GOTO AGAIN ; ü\r\n"
+        " .IF 0 .GOTO AGAIN ; ß\r\n"
+        " .GOTO OUT ; é\r\n"
+        " .LABEL AGAIN ; ä\r\n"
+        " .LABEL OUT ; 😀\r\n";
+    const auto published = Open("main.asm", text);
+    EXPECT_EQ(DiagnosticsFor(published, Uri("main.asm")), json::array());
+    Open("part.asm", part);
+    const std::string base = Uri("main.asm").substr(0, Uri("main.asm").size() - 8);
+
+    const struct {
+        const char* What;
+        const char* File;
+        int Line;
+        int Character;
+        const char* Definition;
+    } definitions[] = {
+        {"a jump of the main file", "main.asm", 8, 8, "main.asm:10:8-11"},
+        {"a jump of the include, to its own line", "part.asm", 0, 8, "part.asm:2:8-11"},
+        {"a jump back to the first of two lines", "main.asm", 6, 16, "main.asm:3:8-13"},
+        {"a jump not taken", "main.asm", 7, 14, "main.asm:3:8-13"},
+        {"a .LABEL line no pass reads", "main.asm", 9, 9, "main.asm:9:8-13"},
+        {"a variable's use in the loop, at the assignment in force", "main.asm", 4, 6, "main.asm:5:0-1"},
+    };
+    for (const auto& row : definitions)
+        EXPECT_EQ(Places(json::array({Request("textDocument/definition", row.File, row.Line, row.Character)}), base),
+                  std::vector<std::string>{row.Definition})
+            << row.What;
+
+    const struct {
+        int Line;
+        int Character;
+        const char* Value;
+    } hovers[] = {
+        {4, 6, "**N** variable = $0002 (2)\n\ndefined in main.asm:6"},
+        {5, 0, "**N** variable = $0003 (3)\n\ndefined in main.asm:6"},
+        {2, 0, "**N** variable = $0001 (1)\n\ndefined in main.asm:3"},
+        {8, 9, "**OUT** .LABEL target\n\ndefined in main.asm:11"},
+    };
+    for (const auto& row : hovers)
+        EXPECT_EQ(Request("textDocument/hover", "main.asm", row.Line, row.Character)["contents"]["value"], row.Value)
+            << row.Line;
+
+    const json references = Send({{"jsonrpc", "2.0"},
+                                  {"id", 12},
+                                  {"method", "textDocument/references"},
+                                  {"params",
+                                   {{"textDocument", {{"uri", Uri("main.asm")}}},
+                                    {"position", {{"line", 3}, {"character", 9}}},
+                                    {"context", {{"includeDeclaration", true}}}}}})[0]["result"];
+    EXPECT_EQ(Places(references, base),
+              (std::vector<std::string>{"main.asm:3:8-13", "main.asm:6:15-20", "main.asm:7:13-18", "main.asm:9:8-13"}));
+    const json clash = Send({{"jsonrpc", "2.0"},
+                             {"id", 13},
+                             {"method", "textDocument/rename"},
+                             {"params",
+                              {{"textDocument", {{"uri", Uri("main.asm")}}},
+                               {"position", {{"line", 3}, {"character", 9}}},
+                               {"newName", "out"}}}})[0];
+    EXPECT_EQ(clash["error"]["message"], "'out' is defined already in main.asm:11");
+
+    // Expressions do not see jump targets.
+    const json items = Send(
+        {{"jsonrpc", "2.0"},
+         {"id", 14},
+         {"method", "textDocument/completion"},
+         {"params",
+          {{"textDocument", {{"uri", Uri("main.asm")}}}, {"position", {{"line", 4}, {"character", 1}}}}}})[0]["result"];
+    for (const json& item : items) EXPECT_NE(item["detail"], ".LABEL target") << item["label"];
+}
+
 struct FaultCase {
     const char* Name;
     std::string Body;

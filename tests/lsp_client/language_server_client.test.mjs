@@ -243,6 +243,7 @@ describe("a project with an include, through the protocol library", () => {
                 `CLEAR ${SymbolKind.Function} 12:0`,
                 `_LOOP ${SymbolKind.Function} 13:0`,
                 `TABLE ${SymbolKind.Function} 16:0`,
+                `DONE ${SymbolKind.Key} 19:8`,
             ],
         );
         assert.equal(mainOutline.find(({ name }) => name === "TABLE").detail, "label = $C01D (49181)");
@@ -317,43 +318,76 @@ describe("a project with an include, through the protocol library", () => {
         assert.equal(await server.request(lsp.RenameRequest.type, { ...unknown, newName: "X" }), null);
     });
 
-    // Known gaps of the server, kept here as what it should answer.
-    test(
-        "an include with an error still has its uses and instructions",
-        { todo: "an include whose first pass failed is not assembled in the second, which records them" },
-        async () => {
-            const references = await server.request(lsp.ReferencesRequest.type, {
-                ...at(server, "main.asm", 6, 7),
-                context: { includeDeclaration: true },
-            });
-            assert.deepEqual(places(references), ["main.asm:6:5-11", "vic.asm:1:0-6", "vic.asm:3:5-11"]);
-            const hover = await server.request(lsp.HoverRequest.type, at(server, "vic.asm", 3, 2));
+    test("an include with an error still has its uses and instructions", async () => {
+        const references = await server.request(lsp.ReferencesRequest.type, {
+            ...at(server, "main.asm", 6, 7),
+            context: { includeDeclaration: true },
+        });
+        assert.deepEqual(places(references), ["main.asm:6:5-11", "vic.asm:1:0-6", "vic.asm:3:5-11"]);
+        const hover = await server.request(lsp.HoverRequest.type, at(server, "vic.asm", 3, 2));
+        assert.equal(
+            hover?.contents.value,
+            "**STA** instruction, absolute\n\n`8D 20 D0` at $C002, 4 cycles\n\nflags: none",
+        );
+    });
+
+    test("a variable shows the value it has where it is used, and each assignment its own", async () => {
+        // [what, line, character, the hover's text]
+        const hovers = [
+            ["a use after the first assignment", 4, 12, "**COUNT** variable = $0003 (3)\n\ndefined in main.asm:4"],
+            ["a use in the second assignment", 10, 11, "**COUNT** variable = $0003 (3)\n\ndefined in main.asm:4"],
+        ];
+        for (const [what, line, character, value] of hovers)
             assert.equal(
-                hover?.contents.value,
-                "**STA** instruction, absolute\n\n`8D 20 D0` at $C002, 4 cycles\n\nflags: none",
+                (await server.request(lsp.HoverRequest.type, at(server, "main.asm", line, character)))?.contents.value,
+                value,
+                what,
             );
-        },
-    );
+        // A use goes to the assignment in force there.
+        assert.deepEqual(await server.request(lsp.DefinitionRequest.type, at(server, "main.asm", 10, 11)), {
+            uri: server.uri("main.asm"),
+            range: range(3, 0, 5),
+        });
+        const outline = await server.request(lsp.DocumentSymbolRequest.type, {
+            textDocument: { uri: server.uri("main.asm") },
+        });
+        assert.deepEqual(
+            outline.filter(({ name }) => name === "COUNT").map(({ detail }) => detail),
+            ["variable = $0003 (3)", "variable = $0004 (4)"],
+        );
+    });
 
-    test(
-        "a variable's hover where it is used shows the value it has on that line",
-        { todo: "the hover shows the value of the last assignment" },
-        async () => {
-            const hover = await server.request(lsp.HoverRequest.type, at(server, "main.asm", 4, 12));
-            assert.equal(hover?.contents.value, "**COUNT** variable = $0003 (3)\n\ndefined in main.asm:4");
-        },
-    );
-
-    test(
-        "a .LABEL target is a definition, and .GOTO a use of it",
-        { todo: "the run records no places for .LABEL lines and jumps" },
-        async () => {
-            assert.deepEqual(await server.request(lsp.DefinitionRequest.type, at(server, "main.asm", 17, 14)), {
-                uri: server.uri("main.asm"),
-                range: range(19, 8, 12),
-            });
-        },
-    );
+    test("a .LABEL target is a definition, and .GOTO a use of it", async () => {
+        const done = { uri: server.uri("main.asm"), range: range(19, 8, 12) };
+        assert.deepEqual(await server.request(lsp.DefinitionRequest.type, at(server, "main.asm", 17, 14)), done);
+        assert.deepEqual(await server.request(lsp.DefinitionRequest.type, at(server, "main.asm", 19, 9)), done);
+        assert.deepEqual(
+            places(
+                await server.request(lsp.ReferencesRequest.type, {
+                    ...at(server, "main.asm", 19, 10),
+                    context: { includeDeclaration: true },
+                }),
+            ),
+            ["main.asm:17:13-17", "main.asm:19:8-12"],
+        );
+        assert.deepEqual(
+            (await server.request(lsp.HoverRequest.type, at(server, "main.asm", 17, 13)))?.contents.value,
+            "**DONE** .LABEL target\n\ndefined in main.asm:20",
+        );
+        // Any name a .LABEL line takes, a local one too; a clash only with another target.
+        assert.deepEqual(
+            edits(
+                await server.request(lsp.RenameRequest.type, { ...at(server, "main.asm", 17, 13), newName: "_END" }),
+            ),
+            ["main.asm:17:13-17 _END", "main.asm:19:8-12 _END"],
+        );
+        assert.deepEqual(
+            edits(
+                await server.request(lsp.RenameRequest.type, { ...at(server, "main.asm", 17, 13), newName: "START" }),
+            ),
+            ["main.asm:17:13-17 START", "main.asm:19:8-12 START"],
+        );
+    });
 
     // Last: it changes the documents the tests above read.
     test("changes are checked as the editor holds them, unsaved, and again on save", async () => {
