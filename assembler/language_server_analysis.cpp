@@ -23,7 +23,48 @@ namespace karvel {
 
 namespace {
 
-std::string AbsolutePath(std::string_view opened) { return PathKey(AbsoluteHostPath(HostPathOf(opened))); }
+// The absolute path of each file as the run opened it, worked out once: every
+// definition, use and instruction of a file names it, and asking the host is slow.
+class AbsolutePaths {
+public:
+    const std::string& Of(const std::string& opened) {
+        auto known = paths_.find(opened);
+        if (known == paths_.end()) known = paths_.emplace(opened, PathKey(AbsoluteHostPath(HostPathOf(opened)))).first;
+        return known->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::string> paths_;
+};
+
+// Where a definition or a use was recorded, as hash keys: a large source records
+// tens of thousands of each on every check.
+struct DefinitionKey {
+    SymbolName Name;
+    bool Local;
+    std::uint16_t Scope;
+    const std::string* Path;
+    std::uint16_t Line;
+    bool operator==(const DefinitionKey&) const = default;
+};
+struct DefinitionKeyHash {
+    std::size_t operator()(const DefinitionKey& key) const {
+        return std::hash<std::string_view>()(key.Name.View()) ^ std::hash<const void*>()(key.Path) ^
+               (static_cast<std::size_t>(key.Line) << 20) ^ (static_cast<std::size_t>(key.Scope) << 4) ^
+               static_cast<std::size_t>(key.Local);
+    }
+};
+struct UseKey {
+    const std::string* Path;
+    std::uint16_t Line;
+    unsigned Column;
+    bool operator==(const UseKey&) const = default;
+};
+struct UseKeyHash {
+    std::size_t operator()(const UseKey& key) const {
+        return std::hash<const void*>()(key.Path) ^ (static_cast<std::size_t>(key.Line) << 16) ^ key.Column;
+    }
+};
 
 bool IsNameCharacter(char character) {
     return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') ||
@@ -81,13 +122,13 @@ TextRange RangeOf(RunLines& lines, const DiagnosticPlace& place) {
     return RangeAt(lines.Line(place.Path, place.Line), place.Line, place.Column);
 }
 
-EditorDiagnostic ForEditor(Diagnostic diagnostic, RunLines& lines) {
+EditorDiagnostic ForEditor(Diagnostic diagnostic, RunLines& lines, AbsolutePaths& absolute) {
     EditorDiagnostic editor;
     editor.Range = RangeOf(lines, diagnostic.Place);
-    if (!diagnostic.Place.Path.empty()) diagnostic.Place.Path = AbsolutePath(diagnostic.Place.Path);
+    if (!diagnostic.Place.Path.empty()) diagnostic.Place.Path = absolute.Of(diagnostic.Place.Path);
     for (DiagnosticNote& note : diagnostic.Notes) {
         editor.NoteRanges.push_back(RangeOf(lines, note.Place));
-        if (!note.Place.Path.empty()) note.Place.Path = AbsolutePath(note.Place.Path);
+        if (!note.Place.Path.empty()) note.Place.Path = absolute.Of(note.Place.Path);
     }
     editor.Found = std::move(diagnostic);
     return editor;
@@ -198,22 +239,24 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
     AssembleUnit(*main);
 
     RunLines lines(run);
+    AbsolutePaths absolute;
     for (Diagnostic& diagnostic : InSourceOrder(std::move(run.Diagnostics)))
-        analysis.Diagnostics.push_back(ForEditor(std::move(diagnostic), lines));
+        analysis.Diagnostics.push_back(ForEditor(std::move(diagnostic), lines, absolute));
     // A variable assigned again, or a name met again in a second pass 1 of an
     // include, has one place per line; a variable's keeps the value given there last.
     // Each place recorded leads to its definition, and of a variable each is kept by
     // name, in order, to tell which assignment a use saw.
-    std::map<std::tuple<std::string, bool, std::uint16_t, const std::string*, std::uint16_t>, std::size_t> seen;
+    std::unordered_map<DefinitionKey, std::size_t, DefinitionKeyHash> seen;
     const std::vector<DefinitionPlaces::Place>& places = run.Definitions.All();
     std::vector<std::size_t> definitionOfPlace(places.size());
+    seen.reserve(places.size());
     std::unordered_map<std::string, std::vector<std::size_t>> assignments;
     for (std::size_t at = 0; at < places.size(); ++at) {
         const DefinitionPlaces::Place& place = places[at];
         if (place.Path == nullptr) continue;
+        const auto [known, added] = seen.emplace(
+            DefinitionKey{place.Name, place.Local, place.Scope, place.Path, place.Line}, analysis.Definitions.size());
         const std::string name(place.Name.View());
-        const auto [known, added] = seen.emplace(std::tuple{name, place.Local, place.Scope, place.Path, place.Line},
-                                                 analysis.Definitions.size());
         definitionOfPlace[at] = known->second;
         if (!added) {
             NameDefinition& again = analysis.Definitions[known->second];
@@ -227,7 +270,7 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
         definition.Name = name;
         definition.Local = place.Local;
         definition.Scope = place.Scope;
-        definition.Path = AbsolutePath(*place.Path);
+        definition.Path = absolute.Of(*place.Path);
         definition.Line = place.Line;
         definition.Column = place.Column;
         const std::string_view text = lines.Line(*place.Path, place.Line);
@@ -246,19 +289,19 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
     }
     // Both passes, and a second pass 1 of an include, meet a use again: the last time
     // pass 2 read the line tells its value.
-    std::map<std::tuple<const std::string*, std::uint16_t, unsigned>, std::size_t> used;
+    std::unordered_map<UseKey, std::size_t, UseKeyHash> used;
     const std::vector<DefinitionPlaces::Place>& uses = run.NameUses.All();
+    used.reserve(uses.size());
     for (std::size_t at = 0; at < uses.size(); ++at) {
         const DefinitionPlaces::Place& place = uses[at];
         if (place.Path == nullptr) continue;
-        const auto [known, added] =
-            used.emplace(std::tuple{place.Path, place.Line, place.Column}, analysis.Uses.size());
+        const auto [known, added] = used.emplace(UseKey{place.Path, place.Line, place.Column}, analysis.Uses.size());
         if (added) {
             NameUse use;
             use.Name = std::string(place.Name.View());
             use.Local = place.Local;
             use.Scope = place.Scope;
-            use.Path = AbsolutePath(*place.Path);
+            use.Path = absolute.Of(*place.Path);
             use.Range = RangeAt(lines.Line(*place.Path, place.Line), place.Line, place.Column);
             analysis.Uses.push_back(std::move(use));
         }
@@ -284,14 +327,14 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
         NameUse use;
         use.Name = std::string(place.Name.View());
         use.JumpTarget = true;
-        use.Path = AbsolutePath(*place.Path);
+        use.Path = absolute.Of(*place.Path);
         use.Range = RangeAt(lines.Line(*place.Path, place.Line), place.Line, place.Column);
         analysis.Uses.push_back(std::move(use));
     }
     for (const SharedRunState::InstructionPlace& place : run.Instructions) {
         if (place.Path == nullptr) continue;
         analysis.Instructions.push_back(
-            {AbsolutePath(*place.Path), place.Line, place.Address,
+            {absolute.Of(*place.Path), place.Line, place.Address,
              std::vector<std::uint8_t>(place.Bytes.begin(), place.Bytes.begin() + place.Length)});
     }
     analysis.Files.push_back(mainPath);
