@@ -125,6 +125,10 @@ std::vector<std::string> LanguageServer::Receive(std::string_view body) {
         if (row.Method != *method) continue;
         // The answer sees the newest text.
         std::vector<std::string> messages = AsTexts(CheckChangedDocuments(state_));
+        if (sendAtOnce_ && !messages.empty()) {
+            sendAtOnce_(messages);
+            messages.clear();
+        }
         RequestAnswer answer = row.Handler(state_, params);
         if (auto* refusal = std::get_if<RequestRefusal>(&answer))
             messages.push_back(protocol::Text(protocol::ErrorResponse(*id, refusal->Code, refusal->Message)));
@@ -149,11 +153,13 @@ int RunLanguageServer(const std::vector<std::string>& arguments) {
     }
     LanguageServer server(std::move(settings));
     FrameReader reader([](char* bytes, std::size_t count) { return ReadStandardInput(bytes, count); });
-    const auto send = [](const std::vector<std::string>& answers) {
+    bool writeFailed = false;
+    const auto send = [&writeFailed](const std::vector<std::string>& answers) {
         for (const std::string& answer : answers)
-            if (!WriteStandardOutput(FramedMessage(answer))) return false;
-        return true;
+            if (!writeFailed && !WriteStandardOutput(FramedMessage(answer))) writeFailed = true;
+        return !writeFailed;
     };
+    server.SendAtOnce([&send](const std::vector<std::string>& messages) { send(messages); });
     for (;;) {
         // Changes wait until the client pauses; bytes read already are no pause.
         if (server.HasChangesToCheck() && !reader.HasBufferedBytes() &&

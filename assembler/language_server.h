@@ -3,6 +3,7 @@
 // documents are checked by the assembler's own passes; what it finds is published as
 // diagnostics, and the names it defined answer definition, hover and the outline.
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -48,6 +49,10 @@ public:
     std::vector<std::string> Idle();
     // A frame whose header could not be read.
     std::vector<std::string> ReceiveMalformed();
+    // Where the diagnostics of a check that a request forces go at once, before the
+    // answer is worked out, so that a large answer does not hold them back. Unset, they
+    // come first in what Receive returns.
+    void SendAtOnce(std::function<void(const std::vector<std::string>&)> sink) { sendAtOnce_ = std::move(sink); }
 
     // After "exit": the exit code, 0 when "shutdown" came first.
     bool Finished() const { return finished_; }
@@ -58,6 +63,7 @@ public:
 private:
     ServerState state_;
     bool finished_ = false;
+    std::function<void(const std::vector<std::string>&)> sendAtOnce_;
 };
 
 // The main source a document's requests are answered from: a checked main that read
