@@ -35,6 +35,14 @@ struct Assembly {
         AssembleUnit(*Unit);
         return *Unit;
     }
+    // The same, for a source whose .OPT names a report: nothing is written into the
+    // folder the tests run in.
+    SourceUnit& AssembleWritingNothing(const std::string& text) {
+        Open("MAIN.ASM", text);
+        Unit->Run().WritesNoFiles = true;
+        AssembleUnit(*Unit);
+        return *Unit;
+    }
     std::string Bytes(unsigned from, unsigned count) const {
         std::string text;
         for (unsigned i = 0; i < count; ++i) {

@@ -32,7 +32,7 @@ TEST(PassesTest, DataDirectives) {
 
 TEST(PassesTest, OptItemsChangeTheUnitsOptions) {
     Assembly a;
-    SourceUnit& unit = a.Assemble(" .OPT S,L,L-,T+,O=game,R=\"list\"\n");
+    SourceUnit& unit = a.AssembleWritingNothing(" .OPT S,L,L-,T+,O=game,R=\"list\"\n");
     EXPECT_TRUE(unit.Options.WriteSymbolTable);
     EXPECT_FALSE(unit.Options.WriteCompilingList);
     EXPECT_TRUE(unit.Options.WriteSummary);

@@ -157,7 +157,7 @@ TEST(PassesTest, AcceptedLineForms) {
     };
     for (const std::string& source : sources) {
         Assembly a;
-        EXPECT_EQ(a.Assemble(source).ErrorCode, AssemblyError::None) << source;
+        EXPECT_EQ(a.AssembleWritingNothing(source).ErrorCode, AssemblyError::None) << source;
     }
 }
 
