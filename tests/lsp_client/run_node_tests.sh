@@ -18,4 +18,4 @@ if [ ! -f "$modules/node_modules/vscode-languageserver-protocol/package.json" ];
     fi
     exit 77
 fi
-KIT_NODE_MODULES=$modules exec node --test --test-reporter=spec "$test_file"
+KIT_NODE_MODULES=$modules exec node --test "$test_file"
