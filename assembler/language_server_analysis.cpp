@@ -29,7 +29,7 @@ class AbsolutePaths {
 public:
     const std::string& Of(const std::string& opened) {
         auto known = paths_.find(opened);
-        if (known == paths_.end()) known = paths_.emplace(opened, PathKey(AbsoluteHostPath(HostPathOf(opened)))).first;
+        if (known == paths_.end()) known = paths_.emplace(opened, PathKeyOf(HostPathOf(opened))).first;
         return known->second;
     }
 
@@ -171,7 +171,7 @@ bool MayBeLabelLine(std::string_view line) {
 // each one names it, so that a rename keeps the jumps where they went.
 void AddJumpTargets(RunLines& lines, const std::string& hostPath, std::vector<NameDefinition>& definitions) {
     const std::vector<std::string_view>& text = lines.Lines(hostPath);
-    const std::string path = PathKey(AbsoluteHostPath(hostPath));
+    const std::string path = PathKeyOf(hostPath);
     std::string work;
     for (std::size_t index = 0; index < text.size() && index < 0xFFFF; ++index) {
         const std::string_view line = text[index].substr(0, MaxLineLength);
@@ -319,8 +319,7 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
     std::sort(hostPaths.begin(), hostPaths.end());
     std::set<std::string> scanned;
     for (const std::string& hostPath : hostPaths)
-        if (scanned.insert(PathKey(AbsoluteHostPath(hostPath))).second)
-            AddJumpTargets(lines, hostPath, analysis.Definitions);
+        if (scanned.insert(PathKeyOf(hostPath)).second) AddJumpTargets(lines, hostPath, analysis.Definitions);
     std::set<std::tuple<const std::string*, std::uint16_t, unsigned>> jumps;
     for (const DefinitionPlaces::Place& place : run.JumpUses.All()) {
         if (place.Path == nullptr || !jumps.emplace(place.Path, place.Line, place.Column).second) continue;
@@ -339,7 +338,7 @@ SourceAnalysis AnalyseSource(const std::string& mainPath, const DocumentStore& d
     }
     analysis.Files.push_back(mainPath);
     for (const std::string& path : run.Sources.HostPaths()) {
-        std::string absolute = PathKey(AbsoluteHostPath(path));
+        std::string absolute = PathKeyOf(path);
         if (absolute != mainPath) analysis.Files.push_back(std::move(absolute));
     }
     std::sort(analysis.Files.begin() + 1, analysis.Files.end());

@@ -52,6 +52,8 @@ std::string PathKey(std::string absolutePath) {
     return absolutePath;
 }
 
+std::string PathKeyOf(std::string_view hostPath) { return PathKey(AbsoluteHostPath(hostPath)); }
+
 std::optional<std::string> PathOfUri(std::string_view uri) {
     constexpr std::string_view scheme = "file://";
     if (!uri.starts_with(scheme)) return std::nullopt;
@@ -79,7 +81,7 @@ std::optional<std::string> PathOfUri(std::string_view uri) {
     if (path.size() >= 3 && path[2] == ':') path.erase(0, 1);
     if (path.size() < 2 || path[1] != ':') return std::nullopt;
 #endif
-    return PathKey(AbsoluteHostPath(HostPathOf(path)));
+    return PathKeyOf(HostPathOf(path));
 }
 
 std::string UriOfPath(std::string_view path) {

@@ -16,6 +16,8 @@ namespace karvel {
 // text: as given on POSIX, in lower-case ASCII on Windows, whose file names ignore case
 // (the assembler opens an include under its upper-case name there).
 std::string PathKey(std::string absolutePath);
+// The key of a host path, relative or absolute.
+std::string PathKeyOf(std::string_view hostPath);
 
 // The absolute host path of a file: URI, as PathKey spells it; none for any other scheme, or a name that
 // cannot be a file's (a NUL, a relative path).

@@ -422,7 +422,7 @@ Json Initialize(ServerState& state, const Json& params) {
     } else if (const auto path = protocol::StringMember(params, "rootPath")) {
         // Only an absolute path names a folder whatever the server's own folder is.
         if (NamesAbsolutePath(*path) && path->find('\0') == std::string::npos)
-            AddRoot(state, roots, PathKey(AbsoluteHostPath(HostPathOf(*path))));
+            AddRoot(state, roots, PathKeyOf(HostPathOf(*path)));
     }
     state.Sources.SetRoots(std::move(roots));
     if (!state.Sources.Roots().empty()) state.Sources.Scan(state.Documents, state.Settings.IncludeDirectories);

@@ -34,8 +34,6 @@ bool InsideFolder(const std::string& folder, const std::string& path) {
            (IsSeparator(folder.back()) || IsSeparator(path[folder.size()]));
 }
 
-std::string KeyOf(std::string_view hostPath) { return PathKey(AbsoluteHostPath(hostPath)); }
-
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -81,11 +79,11 @@ std::vector<std::string> IncludedFiles(const std::string& path, MemoryImage& ima
         // outside the roots is passed over. A file is opened, not read: it may lie in
         // an include directory outside the roots.
         for (const std::string& candidate : unit.IncludeCandidates(child.OpenName)) {
-            const std::string lexical = KeyOf(HostPathOf(candidate));
+            const std::string lexical = PathKeyOf(HostPathOf(candidate));
             if (std::none_of(reachable.begin(), reachable.end(),
                              [&lexical](const std::string& folder) { return InsideFolder(folder, lexical); }))
                 continue;
-            std::string key = KeyOf(ResolveExistingPath(candidate));
+            std::string key = PathKeyOf(ResolveExistingPath(candidate));
             InputFile probe;
             if (documents.Text(key) == nullptr && !probe.Open(candidate, false)) continue;
             if (std::find(included.begin(), included.end(), key) == included.end()) included.push_back(std::move(key));
@@ -132,7 +130,7 @@ std::optional<std::string> PathInsideRoot(const std::string& root, std::string_v
         if (path.empty() || !IsSeparator(path.back())) path += '/';
         path += component;
     }
-    return KeyOf(HostPathOf(path));
+    return PathKeyOf(HostPathOf(path));
 }
 
 ProjectFile ReadProjectFile(const std::string& root, const std::string& path, std::string_view text) {
@@ -195,7 +193,7 @@ void Workspace::Scan(const DocumentStore& documents, const std::vector<std::stri
     projects_.clear();
     std::size_t folders = 0;
     for (const std::string& root : roots_) {
-        const std::string projectPath = KeyOf(HostPathOf(root + "/" + std::string(ProjectFileName)));
+        const std::string projectPath = PathKeyOf(HostPathOf(root + "/" + std::string(ProjectFileName)));
         if (std::string text; TextOf(projectPath, documents, text))
             projects_.push_back(ReadProjectFile(root, projectPath, text));
         // Depth first, each folder's entries in name order, so that the bounds cut
@@ -215,7 +213,7 @@ void Workspace::Scan(const DocumentStore& documents, const std::vector<std::stri
                 const std::string path = folder + (IsSeparator(folder.back()) ? "" : "/") + entry.Name;
                 if (entry.IsFolder && depth < DeepestFolder) below.push_back(path);
                 if (entry.IsFile && IsSourceName(entry.Name) && sources_.size() < MostSources)
-                    sources_.insert(KeyOf(HostPathOf(path)));
+                    sources_.insert(PathKeyOf(HostPathOf(path)));
             }
             for (auto next = below.rbegin(); next != below.rend(); ++next) waiting.emplace_back(*next, depth + 1);
         }
@@ -245,7 +243,7 @@ void Workspace::Rescan(const std::string& path, const DocumentStore& documents,
 
 std::vector<std::string> Workspace::Reachable(const std::vector<std::string>& includeDirectories) const {
     std::vector<std::string> folders = roots_;
-    for (const std::string& directory : includeDirectories) folders.push_back(KeyOf(HostPathOf(directory)));
+    for (const std::string& directory : includeDirectories) folders.push_back(PathKeyOf(HostPathOf(directory)));
     return folders;
 }
 
